@@ -1,0 +1,51 @@
+# qx_add_plugin(<Product> CODE <4 chars> SOURCES ... ENTRY <file>)
+#
+# One product's plug-in: juce_add_plugin with the maker's settings. The
+# product's sources (without its plug-in entry point) are also collected in an
+# object library <product>_core, so tests and benchmarks can build the
+# processor into one executable with both products.
+function(qx_add_plugin product)
+    cmake_parse_arguments(ARG "" "CODE;ENTRY" "SOURCES;RESOURCES" ${ARGN})
+    string(TOLOWER ${product} lower)
+
+    juce_add_plugin(${product}
+        PRODUCT_NAME ${product}
+        COMPANY_NAME "Orvane"
+        BUNDLE_ID "com.orvane.${lower}"
+        VERSION ${QX_VERSION}
+        PLUGIN_MANUFACTURER_CODE Orvn
+        PLUGIN_CODE ${ARG_CODE}
+        FORMATS ${QX_PLUGIN_FORMATS}
+        IS_SYNTH FALSE
+        NEEDS_MIDI_INPUT FALSE
+        NEEDS_MIDI_OUTPUT FALSE
+        IS_MIDI_EFFECT FALSE
+        EDITOR_WANTS_KEYBOARD_FOCUS TRUE
+        COPY_PLUGIN_AFTER_BUILD FALSE
+        VST3_CATEGORIES Fx Dynamics
+        AU_MAIN_TYPE kAudioUnitType_Effect
+        AU_EXPORT_PREFIX ${product}AU
+        DESCRIPTION "${product} compressor")
+
+    target_sources(${product} PRIVATE ${ARG_SOURCES} ${ARG_ENTRY})
+    target_compile_definitions(${product} PUBLIC
+        ${QX_JUCE_COMMON_DEFINITIONS}
+        JUCE_USE_CURL=0
+        JUCE_VST3_CAN_REPLACE_VST2=0)
+    target_link_libraries(${product}
+        PRIVATE
+            qx_framework
+            juce::juce_audio_utils
+            juce::juce_dsp
+            PkgConfig::QX_SYSTEM_LIBS
+        PUBLIC
+            juce::juce_recommended_config_flags
+            juce::juce_recommended_warning_flags)
+    target_include_directories(${product} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+
+    # The same product code for executables that link the prebuilt JUCE.
+    add_library(${lower}_core STATIC ${ARG_SOURCES})
+    qx_target_defaults(${lower}_core)
+    target_include_directories(${lower}_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${lower}_core PUBLIC qx_framework)
+endfunction()

@@ -15,7 +15,7 @@ namespace qx::ui
     history of gain reduction over the input level, and the present gain reduction in large
     figures. It reads the processor's level tap on its own timer only while it is visible, so a
     closed drawer costs nothing; its meters keep their state while hidden and resume from it. */
-class Drawer : public juce::Component, private juce::Timer
+class Drawer : public juce::Component, public juce::Timer
 {
 public:
     using ChannelMeter = drawer::ChannelMeter;
@@ -40,8 +40,9 @@ public:
     drawer::History history;
     double lastTick = 0.0;
 
-private:
     void timerCallback() override;
+
+private:
     void paintMeter(juce::Graphics&, const StereoMeter&, const juce::String& label, juce::Rectangle<float> column,
                     float k);
     void paintHistory(juce::Graphics&, juce::Rectangle<float> panel, float k);

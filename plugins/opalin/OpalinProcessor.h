@@ -1,28 +1,86 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "OpalinModel.h"
+#include "leveltap/LevelTap.h"
 
-/** Placeholder processor: passes audio through until the model lands. */
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <atomic>
+#include <memory>
+
+/** Opalin as the host sees it: mono or stereo buses, eight parameters, the
+    leveler model at twice the host rate with a dry/wet blend, and the meters.
+
+    The power switch only fades the wet path out; the model and the oversampling
+    filters keep running, so switching back is seamless and the latency never
+    changes. Host bypass takes the same road.
+*/
 class OpalinAudioProcessor : public juce::AudioProcessor
 {
 public:
     OpalinAudioProcessor();
+    ~OpalinAudioProcessor() override;
 
-    void prepareToPlay(double, int) override {}
+    static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
+
+    //==============================================================================
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
+
+    void prepareToPlay(double sampleRate, int samplesPerBlock) override;
     void releaseResources() override {}
-    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void reset() override;
+    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
 
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
+    //==============================================================================
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
     const juce::String getName() const override { return "Opalin"; }
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
     double getTailLengthSeconds() const override { return 0.0; }
+
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram(int) override {}
     const juce::String getProgramName(int) override { return {}; }
     void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
+
+    void getStateInformation(juce::MemoryBlock& destData) override;
+    void setStateInformation(const void* data, int sizeInBytes) override;
+
+    //==============================================================================
+    juce::AudioProcessorValueTreeState apvts;
+    qx::LevelTap levelTap;
+
+    /** The leveler itself, open to the editor side and to tests for inspection. */
+    OpalinModel model;
+
+    std::atomic<float> gainReductionDb{0.0f};  // latest block, dB, positive = reduction
+    std::atomic<float> outputLevelDb{-100.0f}; // latest block's output RMS in dBFS, floor -100
+
+private:
+    OpalinModel::Parameters modelParameters() const;
+    void processPiece(juce::AudioBuffer<float>& buffer, bool hostBypassed);
+
+    std::atomic<float>* peakReductionParam = nullptr;
+    std::atomic<float>* gainParam = nullptr;
+    std::atomic<float>* modeParam = nullptr;
+    std::atomic<float>* emphasisParam = nullptr;
+    std::atomic<float>* mixParam = nullptr;
+    std::atomic<float>* colourParam = nullptr;
+    std::atomic<float>* powerParam = nullptr;
+
+    std::unique_ptr<juce::dsp::Oversampling<float>> oversampling;
+    int maxBlockSize = 0;
+    int preparedChannels = 0;
+    juce::AudioBuffer<float> dryBuffer;
+    juce::SmoothedValue<float> wetMix{0.0f};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OpalinAudioProcessor)
 };

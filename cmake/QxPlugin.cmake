@@ -28,6 +28,15 @@ function(qx_add_plugin product)
         DESCRIPTION "${product} compressor")
 
     target_sources(${product} PRIVATE ${ARG_SOURCES} ${ARG_ENTRY})
+
+    # The bundle's version for QX Teskar, which reads it from installed bundles.
+    if(TARGET ${product}_VST3)
+        add_custom_command(TARGET ${product}_VST3 POST_BUILD
+            COMMAND ${CMAKE_COMMAND} -DBUNDLE=$<TARGET_FILE_DIR:${product}_VST3>/../..
+                    -DNAME=${product} -DVERSION=${QX_VERSION}
+                    -P ${PROJECT_SOURCE_DIR}/cmake/QxModuleInfo.cmake
+            VERBATIM)
+    endif()
     target_compile_definitions(${product} PUBLIC
         ${QX_JUCE_COMMON_DEFINITIONS}
         JUCE_USE_CURL=0

@@ -1,0 +1,78 @@
+#include "core/Http.h"
+
+namespace qxt
+{
+HttpTransfer::HttpTransfer(const juce::String& address, const juce::String& postBody, const juce::String& headers,
+                           int connectTimeoutMs)
+    : stream(postBody.isEmpty() ? juce::URL(address)
+                                : juce::URL(address).withPOSTData(juce::MemoryBlock(postBody.toRawUTF8(),
+                                                                                    postBody.getNumBytesAsUTF8())),
+             postBody.isNotEmpty()),
+      job(juce::ThreadPoolJob::getCurrentThreadPoolJob()), thread(juce::Thread::getCurrentThread())
+{
+    if (headers.isNotEmpty())
+        stream.withExtraHeaders(headers);
+    stream.withConnectionTimeout(connectTimeoutMs);
+    stream.withNumRedirectsToFollow(5);
+    if (job != nullptr || thread != nullptr)
+        watcher = std::thread([this] { watch(); });
+}
+
+HttpTransfer::~HttpTransfer()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        finished = true;
+    }
+    wake.notify_all();
+    if (watcher.joinable())
+        watcher.join();
+}
+
+void HttpTransfer::watch()
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!finished)
+    {
+        if ((job != nullptr && job->shouldExit()) || (thread != nullptr && thread->threadShouldExit()))
+        {
+            stopped = true;
+            lock.unlock();
+            stream.cancel();
+            return;
+        }
+        wake.wait_for(lock, std::chrono::milliseconds(50));
+    }
+}
+
+int HttpTransfer::connect()
+{
+    if (stopped)
+        return 0;
+    const bool ok = stream.connect(nullptr);
+    if (!ok || stream.isError() || stopped)
+        return 0;
+    return juce::jmax(0, stream.getStatusCode());
+}
+
+int HttpTransfer::read(void* buffer, int bytes)
+{
+    if (stopped)
+        return 0;
+    return juce::jmax(0, stream.read(buffer, bytes));
+}
+
+juce::String HttpTransfer::readAll()
+{
+    juce::MemoryOutputStream out;
+    char buffer[16384];
+    for (;;)
+    {
+        const auto n = read(buffer, (int) sizeof(buffer));
+        if (n <= 0)
+            break;
+        out.write(buffer, (size_t) n);
+    }
+    return out.toUTF8();
+}
+} // namespace qxt

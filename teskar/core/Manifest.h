@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/Result.h"
+
+#include <map>
+#include <mutex>
+
+namespace qxt
+{
+/** One downloadable file of the manifest. */
+struct Package
+{
+    juce::String file;   // name on the server; may hold "/", the last segment names the saved file
+    juce::String sha256; // lower-case hexadecimal
+    juce::String version;
+    juce::int64 size = 0;
+
+    /** Listed completely enough to download: a file name, a 64-character digest, a size above 0. */
+    bool usable() const;
+};
+
+/** The verified download list. */
+struct Manifest
+{
+    bool valid = false;
+    juce::int64 published = 0;
+    juce::StringPairArray versions{true}; // product id -> version, keys without regard to case
+    std::map<juce::String, Package> packages; // usable packages by id, ascending code-point order
+
+    /** The package of exactly this id, or an empty package. */
+    Package find(const juce::String& id) const;
+};
+
+/** The process-wide cache of the last verified manifest, guarded by cacheLock. Use manifest()
+    for a copy; only fetchManifest replaces it. */
+extern Manifest cachedManifest;
+extern std::mutex cacheLock;
+
+/** Fetches, verifies, reads and caches the server's manifest. A failure keeps the previous cache. */
+Result fetchManifest();
+
+/** A copy of the cached manifest. */
+Manifest manifest();
+
+/** Reads a verified payload's JSON into `into` (versions, packages, publication time). */
+void parseManifest(const juce::var& json, Manifest& into);
+
+/** Checks a manifest body against a public key given as 512 hexadecimal modulus digits
+    (exponent 65537) and reads it. The result is valid only when every check passed. */
+Manifest verifyManifest(const juce::String& body, const juce::String& modulusHex);
+
+/** RSASSA-PKCS1-v1_5 with SHA-256 over `message`: the key must have more than 2000 bits, the
+    signature exactly the key's length and below the modulus, and the padding and digest exact. */
+bool verifySignature(const juce::MemoryBlock& message, const juce::MemoryBlock& signature,
+                     const juce::String& modulusHex);
+
+/** The modulus built into this program. */
+juce::String manifestModulus();
+
+/** The text every refused manifest body gives. */
+juce::String manifestRefusedMessage();
+
+/** Whether the cached manifest offers a newer version of this application. */
+bool teskarUpdateAvailable();
+
+/** The key under which a product object lists its package on this platform ("mac" or "linux"). */
+juce::String manifestPlatformKey();
+} // namespace qxt

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace qx::test
+{
+/** Runs the stand-in account and download server (tools/server) on a loopback port for the
+    lifetime of the object, publishing this build's Korrin and Opalin bundles, and points
+    QX_TESKAR_SERVER at it. Everything it keeps (accounts, archives) lives in its own temporary
+    folder, removed with it. Construct one per test suite. */
+class StandInServer
+{
+public:
+    /** `extraArguments` go to the server's command line (for instance "--delay", "0.5"). */
+    explicit StandInServer(const juce::StringArray& extraArguments = {});
+    ~StandInServer();
+
+    /** False when the server could not be started (see why()). */
+    bool running() const { return port > 0; }
+    juce::String why() const { return problem; }
+
+    /** "http://127.0.0.1:<port>" */
+    juce::String url() const;
+
+    /** Changes how the server behaves: a JSON object with any of "delay" (seconds before every
+        answer), "accounts_open" (false: 503), "next_status" (the next account request gets this
+        status and no body), "code_ttl" (seconds), "token_prefix", "manifest" ("ok", "404",
+        "503", "500html", "tampered") and "products" ({id: "ok", "cut", "stall", "bigger",
+        "badhash", "nobundle" or "missing"}). */
+    bool control(const juce::var& changes) const;
+
+    /** The last e-mailed code ({"email", "code", "purpose"}), void when none was sent. */
+    juce::var lastCode() const;
+
+    /** The private key the server signs with, or a missing file when the build uses a
+        modulus of its own (then no verifiable download list can be served). */
+    static juce::File signingKey();
+
+    /** The token prefix this build accepts. */
+    static juce::String tokenPrefix();
+
+    juce::File accountsFolder() const { return folder.getChildFile("accounts"); }
+
+private:
+    juce::File folder;
+    int pid = -1;
+    int port = 0;
+    juce::String problem;
+    juce::String previousServer;
+    bool hadPreviousServer = false;
+};
+} // namespace qx::test

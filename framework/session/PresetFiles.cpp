@@ -14,15 +14,30 @@ bool isPresetRoot(const juce::XmlElement& xml)
     return xml.getTagName().equalsIgnoreCase("OrvanePreset");
 }
 
-/** The preset file for a file-name stem, or no file when the stem would not name a file
-    directly inside the folder. */
-juce::File presetFileIn(const juce::File& folder, const juce::String& stem)
+/** The file of that exact name directly inside the folder, or no file when the name cannot be
+    one. Built by hand: File::getChildFile reads a leading "~" or ".." as a path, so a preset
+    called "~x" would land outside the folder. */
+juce::File childNamed(const juce::File& folder, const juce::String& fileName)
 {
-    if (stem.isEmpty())
+    if (fileName.isEmpty() || fileName.containsChar('/') || fileName == "." || fileName == "..")
         return {};
 
-    auto file = folder.getChildFile(stem + presetExtension);
-    return file.getParentDirectory() == folder ? file : juce::File();
+    juce::File file(folder.getFullPathName() + "/" + fileName);
+    return file.getParentDirectory() == folder && file.getFileName() == fileName ? file : juce::File();
+}
+
+juce::File presetFileIn(const juce::File& folder, const juce::String& stem)
+{
+    return stem.isEmpty() ? juce::File() : childNamed(folder, stem + presetExtension);
+}
+
+/** The first free name for an imported file: its own, else with a bracketed number after it. */
+juce::File freePresetFileIn(const juce::File& folder, const juce::String& stem)
+{
+    auto file = presetFileIn(folder, stem);
+    for (int n = 2; file != juce::File() && file.exists(); ++n)
+        file = presetFileIn(folder, stem + " (" + juce::String(n) + ")");
+    return file;
 }
 
 std::unique_ptr<juce::XmlElement> parseFile(const juce::File& file)
@@ -146,8 +161,8 @@ bool Session::importPreset(const juce::File& chosen)
     auto target = chosen;
     if (chosen.getParentDirectory() != folder)
     {
-        target = folder.getNonexistentChildFile(chosen.getFileNameWithoutExtension(), presetExtension, true);
-        if (! chosen.copyFileTo(target))
+        target = freePresetFileIn(folder, chosen.getFileNameWithoutExtension());
+        if (target == juce::File() || ! chosen.copyFileTo(target))
             return false;
     }
 

@@ -61,8 +61,10 @@ juce::Array<juce::File> Session::userPresets() const
 {
     auto files = presetFolder().findChildFiles(juce::File::findFiles, false, "*" + presetExtension, juce::File::FollowSymlinks::no);
 
-    std::stable_sort(files.begin(), files.end(), [](const juce::File& a, const juce::File& b) {
-        return a.getFileNameWithoutExtension().compareNatural(b.getFileNameWithoutExtension(), false) < 0;
+    // Names equal but for case are kept in one fixed order, so stepping through them is stable.
+    std::sort(files.begin(), files.end(), [](const juce::File& a, const juce::File& b) {
+        auto order = a.getFileNameWithoutExtension().compareNatural(b.getFileNameWithoutExtension(), false);
+        return order != 0 ? order < 0 : a.getFullPathName() < b.getFullPathName();
     });
     return files;
 }

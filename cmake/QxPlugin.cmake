@@ -57,4 +57,7 @@ function(qx_add_plugin product)
     qx_target_defaults(${lower}_core)
     target_include_directories(${lower}_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${lower}_core PUBLIC qx_framework)
+
+    # The panel images (bundle pack and embedded fallback) and fonts.
+    qx_add_ui_pack(${product})
 endfunction()

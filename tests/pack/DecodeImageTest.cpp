@@ -1,0 +1,124 @@
+#include "HandPack.h"
+#include "pack/ImageDecode.h"
+
+#include <gtest/gtest.h>
+
+using handpack::Bytes;
+
+namespace
+{
+Bytes alphaBytes(std::size_t n, std::uint8_t value = 255)
+{
+    return Bytes(n, value);
+}
+
+juce::PixelARGB pixel(const juce::Image& image, int x, int y)
+{
+    const juce::Image::BitmapData data(image, juce::Image::BitmapData::readOnly);
+    return *reinterpret_cast<const juce::PixelARGB*>(data.getPixelPointer(x, y));
+}
+} // namespace
+
+TEST(DecodeImage, PlainFilesDecodeAndGarbageDoesNot)
+{
+    const auto png = handpack::png(5, 3, juce::Colours::red);
+    const auto image = qx::pack::decodeImage(png);
+    ASSERT_TRUE(image.isValid());
+    EXPECT_EQ(image.getWidth(), 5);
+    EXPECT_EQ(image.getHeight(), 3);
+
+    EXPECT_FALSE(qx::pack::decodeImage({}).isValid());
+    EXPECT_FALSE(qx::pack::decodeImage(Bytes(100, 0x17)).isValid());
+    EXPECT_FALSE(qx::pack::decodeImage(Bytes{'Q', 'X', 'J', '1', 1, 0, 0, 0}).isValid()); // too short to be masked
+}
+
+TEST(DecodeImage, MaskedImageStoresAlphaAndClampsColourToIt)
+{
+    // Colour (200, 100, 50) everywhere; alpha row by row: 120, 255, 0 / 40, 100, 200.
+    const Bytes alpha = {120, 255, 0, 40, 100, 200};
+    const auto payload = handpack::masked(3, 2, handpack::png(3, 2, juce::Colour(200, 100, 50)), handpack::zlib(alpha));
+    const auto image = qx::pack::decodeImage(payload);
+    ASSERT_TRUE(image.isValid());
+    ASSERT_EQ(image.getFormat(), juce::Image::ARGB);
+    ASSERT_EQ(image.getWidth(), 3);
+    ASSERT_EQ(image.getHeight(), 2);
+
+    const struct
+    {
+        int x, y;
+        std::uint8_t a, r, g, b;
+    } expected[] = {
+        {0, 0, 120, 120, 100, 50}, {1, 0, 255, 200, 100, 50}, {2, 0, 0, 0, 0, 0},
+        {0, 1, 40, 40, 40, 40},    {1, 1, 100, 100, 100, 50}, {2, 1, 200, 200, 100, 50},
+    };
+    for (const auto& e : expected)
+    {
+        SCOPED_TRACE(juce::String(e.x) + "," + juce::String(e.y));
+        const auto p = pixel(image, e.x, e.y);
+        EXPECT_EQ(p.getAlpha(), e.a);
+        EXPECT_EQ(p.getRed(), e.r);
+        EXPECT_EQ(p.getGreen(), e.g);
+        EXPECT_EQ(p.getBlue(), e.b);
+    }
+}
+
+TEST(DecodeImage, BrokenMaskedImagesGiveNullImages)
+{
+    const auto colour = handpack::png(4, 2, juce::Colours::grey);
+    const auto alpha = handpack::zlib(alphaBytes(8));
+    auto truncatedStream = handpack::zlib(alphaBytes(8));
+    truncatedStream.resize(truncatedStream.size() / 2);
+
+    const struct
+    {
+        const char* what;
+        Bytes payload;
+    } cases[] = {
+        {"width 0", handpack::masked(0, 2, colour, alpha)},
+        {"width 16385", handpack::masked(16385, 2, colour, alpha)},
+        {"height 0", handpack::masked(4, 0, colour, alpha)},
+        {"height 65537", handpack::masked(4, 65537, colour, alpha)},
+        {"colour length past the payload", handpack::masked(4, 2, colour, alpha, colour.size() + alpha.size() + 1)},
+        {"colour of another size", handpack::masked(4, 3, colour, handpack::zlib(alphaBytes(12)))},
+        {"colour that is not an image", handpack::masked(4, 2, Bytes(colour.size(), 9), alpha)},
+        {"no alpha at all", handpack::masked(4, 2, colour, {})},
+        {"alpha one byte short", handpack::masked(4, 2, colour, handpack::zlib(alphaBytes(7)))},
+        {"truncated alpha stream", handpack::masked(4, 2, colour, truncatedStream)},
+        {"alpha that is not zlib", handpack::masked(4, 2, colour, Bytes(20, 0xff))},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(qx::pack::decodeImage(c.payload).isValid());
+    }
+}
+
+TEST(DecodeImage, MaskedImagesIgnoreExtraAlphaAndReachTheSizeLimits)
+{
+    const auto colour = handpack::png(4, 2, juce::Colours::grey);
+    auto extra = handpack::masked(4, 2, colour, handpack::zlib(alphaBytes(9, 7)));
+    extra.push_back(0x33); // and bytes after the stream
+    EXPECT_TRUE(qx::pack::decodeImage(extra).isValid());
+
+    const auto wide = qx::pack::decodeImage(
+        handpack::masked(16384, 1, handpack::png(16384, 1, juce::Colours::white), handpack::zlib(alphaBytes(16384))));
+    EXPECT_EQ(wide.getWidth(), 16384);
+    const auto tall = qx::pack::decodeImage(
+        handpack::masked(1, 65536, handpack::png(1, 65536, juce::Colours::white), handpack::zlib(alphaBytes(65536))));
+    EXPECT_EQ(tall.getHeight(), 65536);
+}
+
+TEST(DecodeImage, MaskedColourMayBeAJpeg)
+{
+    juce::Image flat(juce::Image::RGB, 16, 16, false);
+    flat.clear(flat.getBounds(), juce::Colour(90, 90, 90));
+    juce::MemoryOutputStream jpeg;
+    juce::JPEGImageFormat().writeImageToStream(flat, jpeg);
+
+    const auto image =
+        qx::pack::decodeImage(handpack::masked(16, 16, handpack::bytesOf(jpeg), handpack::zlib(alphaBytes(256, 128))));
+    ASSERT_TRUE(image.isValid());
+    const auto p = pixel(image, 8, 8);
+    EXPECT_EQ(p.getAlpha(), 128);
+    EXPECT_NEAR(p.getRed(), 90, 3);
+}

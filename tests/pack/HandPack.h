@@ -1,0 +1,127 @@
+#pragma once
+
+// Packs and masked images written byte by byte from the file format, independently of the pack writer, so a
+// fault shared by writer and reader cannot hide behind a round trip.
+
+#include "pack/ChaCha20.h"
+#include "pack/PackKey.h"
+
+#include <juce_graphics/juce_graphics.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace handpack
+{
+using Bytes = std::vector<std::uint8_t>;
+
+inline void put(Bytes& b, std::size_t at, std::uint64_t v, int n)
+{
+    for (int i = 0; i < n; ++i)
+        b[at + std::size_t(i)] = std::uint8_t(v >> (8 * i));
+}
+
+struct Record
+{
+    std::uint64_t key = 0, offset = 0, size = 0;
+};
+
+/** Header with `count`, the enciphered table of `records` (which may hold fewer records than `count` claims),
+    zeros up to `fileSize`. */
+inline Bytes build(std::uint32_t count, const std::vector<Record>& records, std::size_t fileSize,
+                   const char* magic = "QXPK0001")
+{
+    Bytes pack(std::max<std::size_t>(fileSize, 16 + 24 * records.size()), 0);
+    std::copy(magic, magic + 8, pack.begin());
+    put(pack, 8, count, 4);
+    put(pack, 12, 0xdeadbeef, 4); // reserved, never read
+    for (std::size_t i = 0; i < records.size(); ++i)
+    {
+        put(pack, 16 + 24 * i, records[i].key, 8);
+        put(pack, 16 + 24 * i + 8, records[i].offset, 8);
+        put(pack, 16 + 24 * i + 16, records[i].size, 8);
+    }
+    std::uint8_t key[32];
+    qx::pack::key(key);
+    const std::uint8_t nonce[12] = {'M', 'O', 'T', 'H', '-', 'c', 'e', 'd', 'a', 'r', '-', '4'};
+    qx::pack::chacha20(key, nonce, 0, pack.data() + 16, 24 * records.size());
+    pack.resize(fileSize);
+    return pack;
+}
+
+/** Enciphers `plain` as the payload of table record `index` and writes it at the record's offset. */
+inline void placePayload(Bytes& pack, const Record& r, std::uint32_t index, const Bytes& plain)
+{
+    Bytes cipher = plain;
+    std::uint8_t key[32];
+    qx::pack::key(key);
+    std::uint8_t nonce[12];
+    for (int i = 0; i < 8; ++i)
+        nonce[i] = std::uint8_t(r.key >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        nonce[8 + i] = std::uint8_t(index >> (8 * i));
+    qx::pack::chacha20(key, nonce, 1, cipher.data(), cipher.size());
+    std::copy(cipher.begin(), cipher.end(), pack.begin() + std::ptrdiff_t(r.offset));
+}
+
+/** A well-formed pack of named payloads, laid out back to front (the format does not require table order). */
+inline Bytes ofPayloads(const std::vector<std::pair<std::string, Bytes>>& items)
+{
+    std::vector<Record> records;
+    std::size_t end = 16 + 24 * items.size();
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+        end += it->second.size();
+    auto offset = end;
+    for (const auto& [name, payload] : items)
+    {
+        offset -= payload.size();
+        records.push_back({qx::pack::nameKey(name.c_str()), offset, payload.size()});
+    }
+    auto pack = build(std::uint32_t(items.size()), records, end);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        placePayload(pack, records[i], std::uint32_t(i), items[i].second);
+    return pack;
+}
+
+inline Bytes bytesOf(const juce::MemoryOutputStream& s)
+{
+    const auto* p = static_cast<const std::uint8_t*>(s.getData());
+    return Bytes(p, p + s.getDataSize());
+}
+
+/** A PNG file of a flat RGB image. */
+inline Bytes png(int w, int h, juce::Colour colour)
+{
+    juce::Image image(juce::Image::RGB, w, h, false, juce::SoftwareImageType());
+    image.clear(image.getBounds(), colour);
+    juce::MemoryOutputStream out;
+    juce::PNGImageFormat().writeImageToStream(image, out);
+    return bytesOf(out);
+}
+
+inline Bytes zlib(const Bytes& plain)
+{
+    uLongf size = compressBound(uLong(plain.size()));
+    Bytes out(size);
+    compress2(out.data(), &size, plain.data(), uLong(plain.size()), 9);
+    out.resize(size);
+    return out;
+}
+
+/** "QXJ1", width, height, colour length, the colour file, then the alpha stream. */
+inline Bytes masked(std::uint32_t w, std::uint32_t h, const Bytes& colourFile, const Bytes& alphaStream,
+                    std::int64_t colourLengthOverride = -1)
+{
+    Bytes out(16, 0);
+    std::copy_n("QXJ1", 4, out.begin());
+    put(out, 4, w, 4);
+    put(out, 8, h, 4);
+    put(out, 12, colourLengthOverride >= 0 ? std::uint64_t(colourLengthOverride) : colourFile.size(), 4);
+    out.insert(out.end(), colourFile.begin(), colourFile.end());
+    out.insert(out.end(), alphaStream.begin(), alphaStream.end());
+    return out;
+}
+} // namespace handpack

@@ -2,12 +2,14 @@
 
 #include "OpalinModel.h"
 #include "leveltap/LevelTap.h"
+#include "session/Session.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 /** Opalin as the host sees it: mono or stereo buses, eight parameters, the
     leveler model at twice the host rate with a dry/wet blend, and the meters.
@@ -23,6 +25,9 @@ public:
     ~OpalinAudioProcessor() override;
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
+
+    /** The built-in presets, in menu order; a preset's position is its factory index. */
+    static std::vector<qx::FactoryPreset> createFactoryPresets();
 
     //==============================================================================
     using juce::AudioProcessor::processBlock;
@@ -56,6 +61,7 @@ public:
 
     //==============================================================================
     juce::AudioProcessorValueTreeState apvts;
+    std::unique_ptr<qx::Session> session; // presets, A/B, undo, settings and host state
     qx::LevelTap levelTap;
 
     /** The leveler itself, open to the editor side and to tests for inspection. */

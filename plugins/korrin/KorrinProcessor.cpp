@@ -1,8 +1,252 @@
 #include "KorrinProcessor.h"
 
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int chunkSize = 32; // upsampled samples per model call; the wet ramp advances with it
+constexpr float wetBlendLimit = 0.9999f;
+constexpr float levelFloorDb = -100.0f;
+constexpr const char* stateVersionKey = "stateVersion";
+
+// RMS of one channel: squares in float, summed in double.
+double channelRms(const float* data, int n)
+{
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i)
+        sum += (double)(data[i] * data[i]);
+    return std::sqrt(sum / n);
+}
+
+// Non-finite input becomes silence and finite input is held to +-1000, before anything measures it.
+void sanitise(float* data, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = data[i];
+        if (!std::isfinite(x))
+            data[i] = 0.0f;
+        else if (x > 1000.0f)
+            data[i] = 1000.0f;
+        else if (x < -1000.0f)
+            data[i] = -1000.0f;
+    }
+}
+} // namespace
+
 KorrinAudioProcessor::KorrinAudioProcessor()
     : juce::AudioProcessor(BusesProperties()
                                .withInput("Input", juce::AudioChannelSet::stereo(), true)
-                               .withOutput("Output", juce::AudioChannelSet::stereo(), true))
+                               .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts(*this, nullptr, "Korrin", createLayout())
 {
+    inputParam = apvts.getRawParameterValue("input");
+    outputParam = apvts.getRawParameterValue("output");
+    attackParam = apvts.getRawParameterValue("attack");
+    releaseParam = apvts.getRawParameterValue("release");
+    ratioParam = apvts.getRawParameterValue("ratio");
+    mixParam = apvts.getRawParameterValue("mix");
+    colourParam = apvts.getRawParameterValue("colour");
+    powerParam = apvts.getRawParameterValue("power");
+}
+
+KorrinAudioProcessor::~KorrinAudioProcessor()
+{
+    dryBuffer.setSize(0, 0);
+    oversampling.reset();
+}
+
+//==============================================================================
+KorrinModel::Parameters KorrinAudioProcessor::modelParameters() const
+{
+    KorrinModel::Parameters p;
+    p.inputDb = inputParam->load(std::memory_order_relaxed);
+    p.outputDb = outputParam->load(std::memory_order_relaxed);
+    p.attackUs = attackParam->load(std::memory_order_relaxed);
+    p.releaseMs = releaseParam->load(std::memory_order_relaxed);
+    p.ratio = std::clamp((int)ratioParam->load(std::memory_order_relaxed), 0, 4);
+    p.colour = colourParam->load(std::memory_order_relaxed) > 0.5f;
+    return p;
+}
+
+void KorrinAudioProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
+{
+    const int ch = std::max(1, getTotalNumOutputChannels());
+    const int block = std::max(1, samplesPerBlock);
+
+    oversampling = std::make_unique<juce::dsp::Oversampling<float>>(
+        (size_t)ch, 1, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, true);
+    oversampling->initProcessing((size_t)block);
+    oversampling->reset();
+
+    maxBlockSize = block;
+    preparedChannels = ch;
+    if (dryBuffer.getNumChannels() != ch || dryBuffer.getNumSamples() != 2 * block)
+        dryBuffer.setSize(ch, 2 * block);
+
+    model.prepare(2.0 * sampleRate, ch);
+    model.setParameters(modelParameters());
+
+    wetMix.reset(2.0 * sampleRate, 0.02);
+    const float wet = powerParam->load() > 0.5f ? mixParam->load() * 0.01f : 0.0f;
+    wetMix.setCurrentAndTargetValue(wet);
+
+    setLatencySamples(juce::roundToInt(oversampling->getLatencyInSamples()));
+    gainReductionDb.exchange(0.0f);
+}
+
+void KorrinAudioProcessor::reset()
+{
+    model.reset();
+    if (oversampling != nullptr)
+        oversampling->reset();
+    wetMix.setCurrentAndTargetValue(wetMix.getTargetValue());
+}
+
+bool KorrinAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
+{
+    const auto in = layouts.getMainInputChannelSet();
+    const auto out = layouts.getMainOutputChannelSet();
+    return in == out && (out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo());
+}
+
+//==============================================================================
+void KorrinAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    processPiece(buffer, false);
+}
+
+// Host bypass runs the power-off road: the wet path fades out while the audio still
+// passes the oversampling filters, so the delay stays the reported latency.
+void KorrinAudioProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    processPiece(buffer, true);
+}
+
+void KorrinAudioProcessor::processPiece(juce::AudioBuffer<float>& buffer, bool hostBypassed)
+{
+    const int total = buffer.getNumSamples();
+    if (maxBlockSize > 0 && total > maxBlockSize)
+    {
+        // Longer than prepared: pieces that refer to the host's data, no copy.
+        for (int start = 0; start < total; start += maxBlockSize)
+        {
+            juce::AudioBuffer<float> piece(buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start,
+                                           std::min(maxBlockSize, total - start));
+            processPiece(piece, hostBypassed);
+        }
+        return;
+    }
+
+    juce::ScopedNoDenormals noDenormals;
+
+    int ch = std::min(getTotalNumOutputChannels(), buffer.getNumChannels());
+    for (int c = getTotalNumInputChannels(); c < buffer.getNumChannels(); ++c)
+        buffer.clear(c, 0, total);
+
+    if (ch <= 0 || total <= 0 || oversampling == nullptr)
+        return;
+    // Never more than the oversampler was built for (the bus check allows mono and stereo only).
+    ch = std::min({ch, preparedChannels, KorrinModel::maxChannels});
+
+    for (int c = 0; c < ch; ++c)
+        sanitise(buffer.getWritePointer(c), total);
+    levelTap.input.push(buffer, ch);
+
+    model.setParameters(modelParameters());
+
+    const bool wetOn = !hostBypassed && powerParam->load(std::memory_order_relaxed) > 0.5f;
+    const float wetTarget = wetOn ? mixParam->load(std::memory_order_relaxed) * 0.01f : 0.0f;
+    if (!juce::approximatelyEqual(wetTarget, wetMix.getTargetValue()))
+        wetMix.setTargetValue(wetTarget);
+
+    juce::dsp::AudioBlock<float> hostBlock(buffer.getArrayOfWritePointers(), (size_t)ch, (size_t)total);
+    auto up = oversampling->processSamplesUp(hostBlock);
+    const int n = (int)up.getNumSamples();
+
+    float* channels[KorrinModel::maxChannels]{};
+    for (int c = 0; c < ch; ++c)
+    {
+        channels[c] = up.getChannelPointer((size_t)c);
+        dryBuffer.copyFrom(c, 0, channels[c], n);
+    }
+
+    float* chunk[KorrinModel::maxChannels]{};
+    for (int offset = 0; offset < n; offset += chunkSize)
+    {
+        const int len = std::min(chunkSize, n - offset);
+        for (int c = 0; c < ch; ++c)
+            chunk[c] = channels[c] + offset;
+        model.process(chunk, ch, len);
+
+        for (int i = 0; i < len; ++i)
+        {
+            const float wet = wetMix.getNextValue();
+            if (wet < wetBlendLimit)
+            {
+                for (int c = 0; c < ch; ++c)
+                {
+                    const float dry = dryBuffer.getSample(c, offset + i);
+                    chunk[c][i] = wet * chunk[c][i] + (1.0f - wet) * dry;
+                }
+            }
+        }
+    }
+
+    oversampling->processSamplesDown(hostBlock);
+
+    // Measure the output before anything shows it: a non-finite block must never reach the meters.
+    double level = 0.0;
+    bool finite = true;
+    if (!buffer.hasBeenCleared())
+        for (int c = 0; c < ch; ++c)
+        {
+            const double r = channelRms(buffer.getReadPointer(c), total);
+            finite = finite && std::isfinite(r);
+            level = std::max(level, r);
+        }
+
+    if (!finite)
+    {
+        // An unstable block is silenced and the next one starts clean.
+        buffer.clear();
+        model.reset();
+        oversampling->reset();
+        gainReductionDb.store(0.0f, std::memory_order_relaxed);
+        levelTap.output.push(buffer, ch);
+        outputLevelDb.store(levelFloorDb, std::memory_order_relaxed);
+        return;
+    }
+
+    const float gr = wetOn ? model.getGainReductionDb() : 0.0f;
+    gainReductionDb.store(gr, std::memory_order_relaxed);
+    levelTap.output.push(buffer, ch);
+    levelTap.raiseGainReduction(gr);
+    outputLevelDb.store(level > 0.0 ? std::max((float)(20.0 * std::log10(level)), levelFloorDb) : levelFloorDb,
+                        std::memory_order_relaxed);
+}
+
+//==============================================================================
+juce::AudioProcessorEditor* KorrinAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor(*this);
+}
+
+// The parameter tree as binary XML, tagged with its version.
+void KorrinAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
+{
+    auto state = apvts.copyState();
+    state.setProperty(stateVersionKey, 1, nullptr);
+    if (auto xml = state.createXml())
+        copyXmlToBinary(*xml, destData);
+}
+
+// A blob that is not ours (another product, damaged) is ignored and the current state kept.
+void KorrinAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    auto xml = getXmlFromBinary(data, sizeInBytes);
+    if (xml == nullptr || !xml->hasTagName(apvts.state.getType()))
+        return;
+    apvts.replaceState(juce::ValueTree::fromXml(*xml));
 }

@@ -1,28 +1,85 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "KorrinModel.h"
+#include "leveltap/LevelTap.h"
 
-/** Placeholder processor: passes audio through until the model lands. */
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <atomic>
+#include <memory>
+
+/** Korrin as the host sees it: stereo or mono buses, nine parameters, the
+    twice-oversampled compressor model with a dry/wet blend, and the meters.
+
+    The power switch only fades the wet path out; the model and the oversampling
+    filters keep running, so switching back is seamless and the latency never
+    changes. Host bypass takes the same road.
+*/
 class KorrinAudioProcessor : public juce::AudioProcessor
 {
 public:
     KorrinAudioProcessor();
+    ~KorrinAudioProcessor() override;
 
-    void prepareToPlay(double, int) override {}
+    static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
+
+    //==============================================================================
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
+
+    void prepareToPlay(double sampleRate, int samplesPerBlock) override;
     void releaseResources() override {}
-    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void reset() override;
+    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
 
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
+    //==============================================================================
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
     const juce::String getName() const override { return "Korrin"; }
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
     double getTailLengthSeconds() const override { return 0.0; }
+
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram(int) override {}
     const juce::String getProgramName(int) override { return {}; }
     void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
+
+    void getStateInformation(juce::MemoryBlock& destData) override;
+    void setStateInformation(const void* data, int sizeInBytes) override;
+
+    //==============================================================================
+    juce::AudioProcessorValueTreeState apvts;
+    qx::LevelTap levelTap;
+
+    std::atomic<float> gainReductionDb{0.0f};  // latest block, dB, positive = reduction
+    std::atomic<float> outputLevelDb{-100.0f}; // latest block's output RMS in dBFS, floor -100
+
+private:
+    KorrinModel::Parameters modelParameters() const;
+    void processPiece(juce::AudioBuffer<float>& buffer, bool hostBypassed);
+
+    std::atomic<float>* inputParam = nullptr;
+    std::atomic<float>* outputParam = nullptr;
+    std::atomic<float>* attackParam = nullptr;
+    std::atomic<float>* releaseParam = nullptr;
+    std::atomic<float>* ratioParam = nullptr;
+    std::atomic<float>* mixParam = nullptr;
+    std::atomic<float>* colourParam = nullptr;
+    std::atomic<float>* powerParam = nullptr;
+
+    KorrinModel model;
+    std::unique_ptr<juce::dsp::Oversampling<float>> oversampling;
+    int maxBlockSize = 0;
+    int preparedChannels = 0;
+    juce::AudioBuffer<float> dryBuffer;
+    juce::SmoothedValue<float> wetMix{0.0f};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(KorrinAudioProcessor)
 };

@@ -1,0 +1,54 @@
+#include "KorrinProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace
+{
+// A steady, compressing stereo programme: two detuned sines well above threshold.
+void fillProgramme(juce::AudioBuffer<float>& buffer, double rate, double& phase)
+{
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        const double t = phase + i / rate;
+        buffer.setSample(0, i, (float)(0.5 * std::sin(2.0 * juce::MathConstants<double>::pi * 220.0 * t)));
+        buffer.setSample(1, i, (float)(0.4 * std::sin(2.0 * juce::MathConstants<double>::pi * 331.0 * t)));
+    }
+    phase += buffer.getNumSamples() / rate;
+}
+
+// Real-time factor: seconds of audio processed per second of CPU time.
+void processBlock(benchmark::State& state)
+{
+    const double rate = (double)state.range(0);
+    const int block = (int)state.range(1);
+
+    KorrinAudioProcessor processor;
+    processor.setPlayConfigDetails(2, 2, rate, block);
+    processor.prepareToPlay(rate, block);
+
+    juce::AudioBuffer<float> source(2, block), buffer(2, block);
+    juce::MidiBuffer midi;
+    double phase = 0.0;
+    fillProgramme(source, rate, phase);
+
+    for (auto _ : state)
+    {
+        // A fresh copy of the same programme each time (a memcpy, small beside the processing).
+        buffer.makeCopyOf(source, true);
+        processor.processBlock(buffer, midi);
+        benchmark::DoNotOptimize(buffer.getReadPointer(0));
+    }
+
+    const double frames = (double)state.iterations() * block;
+    state.counters["rt_factor"] = benchmark::Counter(frames / rate, benchmark::Counter::kIsRate);
+    state.counters["ns_per_frame"] =
+        benchmark::Counter(frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+} // namespace
+
+BENCHMARK(processBlock)
+    ->ArgNames({"rate", "block"})
+    ->ArgsProduct({{44100, 48000, 96000}, {32, 128, 512}})
+    ->Unit(benchmark::kMicrosecond);

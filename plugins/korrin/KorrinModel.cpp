@@ -1,0 +1,300 @@
+#include "KorrinModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double twoPi = 6.28318530717958;
+
+// State values this small are stored as zero, so decaying filters never reach denormals.
+inline float flush(float v)
+{
+    return std::abs(v) < 1e-20f ? 0.0f : v;
+}
+
+// One-pole coefficient for a time constant in seconds; a non-positive time follows at once.
+inline double onePole(double t, double fs)
+{
+    return t > 0.0 ? 1.0 - std::exp(-1.0 / (t * fs)) : 1.0;
+}
+
+// Colour shaper: a slow bias tracker bends the signal by its square and cube.
+inline float shape(float v, float& tracker, float trackerCoef, float trackerGain, float cube, float square)
+{
+    tracker = flush(tracker + (v - tracker) * trackerCoef);
+    const float t = std::clamp(tracker * trackerGain, -8.0f, 8.0f);
+    const float t2 = t * t;
+    const float t3 = t2 * t;
+    return v - cube * t3 - square * t2;
+}
+} // namespace
+
+KorrinModel::KorrinModel()
+{
+    updateCoefficients();
+    reset();
+}
+
+void KorrinModel::prepare(double newSampleRate, int newNumChannels)
+{
+    sampleRate = newSampleRate;
+    numChannels = std::clamp(newNumChannels, 1, maxChannels);
+    updateCoefficients();
+    reset();
+}
+
+void KorrinModel::reset()
+{
+    for (auto& s : state)
+        s = ChannelState{};
+    envelope = 0;
+    reservoir = 0;
+    average = 0;
+    grLinear = 0;
+    grDb = 0;
+    allGainDetector = 0;
+    allGainOffsetDb = 0;
+    allGain = 1;
+    firstSample = true;
+    snapSmoothers();
+    snapPending = true;
+}
+
+void KorrinModel::setParameters(const Parameters& newParameters)
+{
+    params = newParameters;
+    updateCoefficients();
+    if (snapPending)
+    {
+        snapSmoothers();
+        snapPending = false;
+    }
+}
+
+void KorrinModel::snapSmoothers()
+{
+    auto snap = [](Smoother& s, float target) { s.stage1 = s.stage2 = target; };
+    snap(inputGain, inputGainTarget);
+    snap(outputGain, outputGainTarget);
+    snap(slope, slopeTarget);
+    snap(threshold, thresholdTarget);
+    snap(allAmount, allAmountTarget);
+    snap(colourAmount, colourAmountTarget);
+}
+
+void KorrinModel::updateCoefficients()
+{
+    const double fs = sampleRate;
+    const bool all = params.ratio == 4;
+    const auto& t = tuning;
+
+    inputGainTarget = (float)std::pow(10.0, (double)params.inputDb / 20.0);
+    outputGainTarget = (float)std::pow(10.0, (double)params.outputDb / 20.0);
+
+    const int r = std::clamp(params.ratio, 0, 4);
+    slopeTarget = t.ratioSlope[r];
+    thresholdTarget = t.ratioThreshold[r];
+
+    allAmountTarget = all ? 1.0f : 0.0f;
+    colourAmountTarget = params.colour ? 1.0f : 0.0f;
+
+    const auto smoothing = (float)(1.0 - std::exp(-1.0 / (0.004 * fs)));
+    for (auto* s : {&inputGain, &outputGain, &slope, &threshold, &allAmount, &colourAmount})
+        s->coefficient = smoothing;
+
+    const double ta = (double)t.attackScale * (double)params.attackUs * 1e-6 * (all ? (double)t.allAttackFactor : 1.0);
+    attackCoef = (float)onePole(ta, fs);
+    const double tr =
+        (double)t.releaseScale * (double)params.releaseMs * 0.001 * (all ? (double)t.allReleaseFactor : 1.0);
+    releaseCoef = (float)onePole(tr, fs);
+
+    reservoirChargeCoef = (float)onePole(t.reservoirChargeTime, fs);
+
+    averageRiseCoef = (float)onePole((double)t.averageRiseTime * (all ? (double)t.allAverageRiseFactor : 1.0), fs);
+    averageFallCoef = (float)onePole((double)t.averageFallTime * (all ? (double)t.allAverageFallFactor : 1.0), fs);
+
+    allGainRiseCoef = (float)onePole(t.allGainRiseTime, fs);
+    allGainFallCoef = (float)onePole(t.allGainFallTime, fs);
+    allGainSmoothCoef = (float)(1.0 - std::exp(-1.0 / ((double)0.02f * fs)));
+
+    const double slew = (all && t.allSlewRate > 0.0f) ? (double)t.allSlewRate : (double)t.slewRate;
+    slewPerSample = slew > 0.0 ? (float)(slew / fs) : 0.0f;
+
+    reservoirLeakCoef = (float)onePole(t.reservoirLeakTime, fs);
+
+    inputDcPole = 1.0f;
+
+    // Input coupling high-pass: the common second-order high-pass biquad.
+    const double w = twoPi * std::max(0.01, (double)t.hpFrequency) / fs;
+    const double alpha = std::sin(w) / (2.0 * std::max(0.05, (double)t.hpQ));
+    const double n = 1.0 + alpha;
+    const double cosw = std::cos(w);
+    hpB0 = (float)((1.0 + cosw) / 2.0 / n);
+    hpB2 = hpB0;
+    hpB1 = (float)(-(1.0 + cosw) / n);
+    hpA0 = 1.0f;
+    hpA1 = (float)(-2.0 * cosw / n);
+    hpA2 = (float)((1.0 - alpha) / n);
+
+    outputDcPole = t.outputDcHz > 0.0f ? (float)std::exp(-twoPi * (double)t.outputDcHz / fs) : 1.0f;
+    subsonicPole = (float)std::exp(-twoPi * 0.2 / fs);
+    sideChainHpPole =
+        t.sideChainHighPassHz > 0.0f ? (float)std::exp(-twoPi * (double)t.sideChainHighPassHz / fs) : 1.0f;
+    sideChainLpCoef = t.sideChainLowPassHz > 0.0f
+                          ? (float)(1.0 - std::exp(-twoPi * std::min(0.45 * fs, (double)t.sideChainLowPassHz) / fs))
+                          : 1.0f;
+    trackerCoef = (float)(1.0 - std::exp(-twoPi / fs));
+}
+
+float KorrinModel::process(float* const* channels, int numChannelsIn, int numSamples)
+{
+    const auto& t = tuning;
+    const int nc = std::min(numChannelsIn, numChannels);
+    float g[maxChannels]{};
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        // 1. Controls.
+        const float gIn = inputGain.next(inputGainTarget);
+        const float gOut = outputGain.next(outputGainTarget);
+        const float sl = slope.next(slopeTarget);
+        const float thr = threshold.next(thresholdTarget);
+        const float E = allAmount.next(allAmountTarget);
+        const float H = colourAmount.next(colourAmountTarget);
+
+        // 2. Per-sample terms; the gain cell works from the previous sample's reduction.
+        const float d = 1.0f + (t.allSaturationFactor - 1.0f) * E;
+        const float satDrive = t.saturationDrive * H * d;
+        const float inCube = t.inputCubic * H;
+        const float inSquare = t.inputSquare * H;
+        const float outCube = t.outputCubic * H;
+        const float outSquare = t.outputSquare * H;
+        const float D = 1.0f + grLinear;
+        const float k = std::sqrt(grLinear) * H * t.fetNonlinearity;
+
+        // 3. Input half and side chain, per channel.
+        float level = 0.0f;
+        for (int c = 0; c < nc; ++c)
+        {
+            auto& s = state[c];
+            const float x = channels[c][i] * gIn;
+
+            const float y = hpB0 * x + s.hpState1;
+            s.hpState1 = hpB1 * x - hpA1 * y + s.hpState2;
+            s.hpState2 = hpB2 * x - hpA2 * y;
+
+            float v = y - s.inputDcX + inputDcPole * s.inputDcY;
+            s.inputDcX = y;
+            s.inputDcY = flush(v);
+
+            if (inCube != 0.0f || inSquare != 0.0f)
+                v = shape(v, s.inputTracker, trackerCoef, t.trackerGain, inCube, inSquare);
+
+            // FET cell: the root of k*g^2 + D*g = v.
+            const float gc = k != 0.0f ? 2.0f * v / (std::sqrt(std::max(1e-12f, D * D + 4.0f * k * v)) + D) : v / D;
+            g[c] = gc;
+
+            float sc = v * t.feedForward + gc;
+            if (t.sideChainHighPassHz > 0.0f)
+            {
+                const float u = sc - s.sideChainHpX + sideChainHpPole * s.sideChainHpY;
+                s.sideChainHpX = sc;
+                s.sideChainHpY = flush(u);
+                sc = u;
+            }
+            if (t.sideChainLowPassHz > 0.0f)
+            {
+                s.sideChainLp = flush(s.sideChainLp + (sc - s.sideChainLp) * sideChainLpCoef);
+                sc = s.sideChainLp;
+            }
+            level = std::max(level, std::abs(sc));
+        }
+
+        // 4. Detector, once for all channels.
+        float drive = sl * std::max(0.0f, level - thr);
+        if (E > 0.0f)
+            drive += t.allDrive * E * level;
+        const float target = t.detectorLimit * std::tanh(drive / t.detectorLimit);
+
+        if (target > envelope)
+        {
+            float up = (target - envelope) * attackCoef;
+            if (slewPerSample > 0.0f && up > slewPerSample)
+                up = slewPerSample;
+            envelope += up;
+        }
+        envelope -= envelope * releaseCoef;
+
+        // Charge shared with a reservoir; flowing back, it lengthens the release after long compression.
+        const float q = (envelope - reservoir) * reservoirChargeCoef;
+        envelope -= q;
+        reservoir += q / std::max(0.001f, t.reservoirCapacity);
+        reservoir -= reservoir * reservoirLeakCoef;
+        envelope = flush(envelope);
+        reservoir = flush(reservoir);
+
+        average += (envelope - average) * (envelope > average ? averageRiseCoef : averageFallCoef);
+        average = flush(average);
+
+        float P = t.averageWeight;
+        if (t.allAverageWeight >= 0.0f && E != 0.0f)
+            P = t.averageWeight + E * (t.allAverageWeight - t.averageWeight);
+
+        const float kn = std::max(0.0001f, t.kneeWidth);
+        float u = (envelope + P * average - t.grOffset) / kn;
+        if (!(u > 20.0f))
+            u = std::log1p(std::exp(u));
+        grLinear = t.grScale * std::pow(kn * u, t.grExponent);
+
+        // 5. "All" gain: a level-dependent make-up offset that glides in and out.
+        const float grWeight = std::max(0.0f, t.allGainGrWeight);
+        if (t.allGainLevelScale > 0.0f || grWeight > 0.0f)
+        {
+            const float restDb = std::max(0.0f, t.allGainRestDb);
+            float e = restDb * std::tanh(level * t.allGainLevelScale);
+            if (grWeight > 0.0f)
+                e += grWeight * 8.685889f * std::log1p(grLinear);
+            allGainDetector += (e - allGainDetector) * (e > allGainDetector ? allGainRiseCoef : allGainFallCoef);
+            allGainDetector = flush(allGainDetector);
+
+            const float f = params.ratio == 4 ? restDb - allGainDetector : 0.0f;
+            float start = allGainOffsetDb;
+            if (firstSample)
+            {
+                firstSample = false;
+                start = f;
+            }
+            allGainOffsetDb = flush(start + (f - start) * allGainSmoothCoef);
+            allGain = std::exp(allGainOffsetDb * 0.11512925f);
+        }
+        else
+        {
+            allGain = 1.0f;
+        }
+
+        // 6. Output half, per channel.
+        for (int c = 0; c < nc; ++c)
+        {
+            auto& s = state[c];
+            float so = g[c] * gOut * allGain;
+            if (satDrive > 0.0001f)
+                so = std::tanh((t.saturationSquare * (so * so) + so) * satDrive) / satDrive;
+
+            float w = so - s.outputDcX + outputDcPole * s.outputDcY;
+            s.outputDcX = so;
+            s.outputDcY = flush(w);
+
+            if (outCube != 0.0f || outSquare != 0.0f)
+                w = shape(w, s.outputTracker, trackerCoef, t.trackerGain, outCube, outSquare);
+
+            const float z = w - s.subsonicX + subsonicPole * s.subsonicY;
+            s.subsonicX = w;
+            s.subsonicY = flush(z);
+            channels[c][i] = z;
+        }
+    }
+
+    grDb = 20.0f * std::log10(1.0f + grLinear);
+    return grDb;
+}

@@ -1,0 +1,163 @@
+#pragma once
+
+#include <cmath>
+
+/** The FET limiting amplifier's signal model.
+
+    A plain value object that the processor prepares at twice the host rate and
+    runs on the audio thread, in place, on up to eight channels. One detector
+    serves all channels (linked through the largest side-chain level), so every
+    channel receives the same gain reduction. The gain cell of a sample uses the
+    gain reduction the detector left after the previous sample (feedback).
+
+    The arithmetic is fixed to the float operation: coefficients are computed in
+    double and stored as float, the sample loop is float with single-precision
+    transcendental functions. Changing an operation's order or precision changes
+    the sound, so the steps below are written out in the order they run.
+*/
+class KorrinModel
+{
+public:
+    /** Control values, filled by the processor once per host block. */
+    struct Parameters
+    {
+        float inputDb = 0.0f;
+        float outputDb = 0.0f;
+        float attackUs = 200.0f;
+        float releaseMs = 300.0f;
+        int ratio = 0; // 0 "4:1", 1 "8:1", 2 "12:1", 3 "20:1", 4 "All"
+        bool colour = true;
+    };
+
+    /** The voicing of the model: fixed at construction, never changed. Times in seconds, frequencies in hertz. */
+    struct Tuning
+    {
+        float hpFrequency = 6.735f;
+        float hpQ = 0.892f;
+        float inputCubic = 0.000553805f;
+        float inputSquare = 0.000309644f;
+        float grScale = 1.77288f;
+        float grOffset = 0.0f;
+        float kneeWidth = 0.0100855f;
+        float grExponent = 2.66985f;
+        float fetNonlinearity = 0.386354f;
+        float ratioSlope[5] = {13.3665f, 22.0619f, 33.7883f, 41.4802f, 37.1358f};
+        float ratioThreshold[5] = {0.0636452f, 0.10189f, 0.12795f, 0.15994f, 0.109928f};
+        float detectorLimit = 28.3956f;
+        float feedForward = 0.00143245f;
+        float sideChainHighPassHz = 2.16895f;
+        float sideChainLowPassHz = 36901.2f;
+        float attackScale = 11.6316f;
+        float slewRate = 0.0f;
+        float releaseScale = 1.07854f;
+        float reservoirCapacity = 0.742338f;
+        float reservoirChargeTime = 1.63462f;
+        float reservoirLeakTime = 4.48469f;
+        float averageWeight = 0.940318f;
+        float averageRiseTime = 1.48587f;
+        float averageFallTime = 1.6002f;
+        float allDrive = 0.263736f;
+        float allReleaseFactor = 0.120309f;
+        float allAttackFactor = 0.143761f;
+        float allAverageWeight = 0.426099f;
+        float allAverageFallFactor = 3.37756f;
+        float allAverageRiseFactor = 1.2034f;
+        float allSlewRate = 600.21f;
+        float allGainLevelScale = 164.634f;
+        float allGainRestDb = 2.41013f;
+        float allGainRiseTime = 3.76264f;
+        float allGainFallTime = 2.55027f;
+        float allGainGrWeight = 0.0464501f;
+        float allSaturationFactor = 2.84603f;
+        float saturationDrive = 0.0501819f;
+        float saturationSquare = 0.0119922f;
+        float outputCubic = 0.00211393f;
+        float outputSquare = 0.0130609f;
+        float outputDcHz = 6.533f;
+        float trackerGain = 50.0f;
+    };
+
+    /** Filter state of one channel. */
+    struct ChannelState
+    {
+        float inputDcX = 0, inputDcY = 0, inputTracker = 0;
+        float outputDcX = 0, outputDcY = 0, outputTracker = 0;
+        float hpState1 = 0, hpState2 = 0;
+        float sideChainHpX = 0, sideChainHpY = 0, sideChainLp = 0;
+        float subsonicX = 0, subsonicY = 0;
+    };
+
+    /** Two-stage one-pole glide of a control value that lands exactly on its target. */
+    struct Smoother
+    {
+        float coefficient = 0, stage1 = 0, stage2 = 0;
+
+        /** One sample's step towards target; snaps once both stages are within (|target| + 1) * 1e-6. */
+        float next(float target) noexcept
+        {
+            if (stage1 == target && stage2 == target)
+                return target;
+            stage1 += (target - stage1) * coefficient;
+            stage2 += (stage1 - stage2) * coefficient;
+            const float tolerance = (std::abs(target) + 1.0f) * 1e-6f;
+            if (std::abs(target - stage2) <= tolerance && std::abs(target - stage1) <= tolerance)
+            {
+                stage1 = target;
+                stage2 = target;
+            }
+            return stage2;
+        }
+    };
+
+    static constexpr int maxChannels = 8;
+
+    KorrinModel();
+
+    /** Sets the sample rate (positive) and channel count (clamped to 1..8), then clears the state. */
+    void prepare(double sampleRate, int numChannels);
+
+    /** Clears filter and detector state; the next parameters take effect without a glide. */
+    void reset();
+
+    /** Takes new control values; after prepare or reset they apply at once, later they glide. */
+    void setParameters(const Parameters& newParameters);
+
+    /** Processes the first min(numChannels, prepared channels) channels in place and returns
+        the gain reduction in dB after the last sample (also when numSamples is 0). */
+    float process(float* const* channels, int numChannels, int numSamples);
+
+    float getGainReductionDb() const { return grDb; }
+    double getSampleRate() const { return sampleRate; }
+    int getNumChannels() const { return numChannels; }
+
+private:
+    void updateCoefficients();
+    void snapSmoothers();
+
+    Parameters params;
+    Tuning tuning{};
+    double sampleRate = 48000.0;
+    int numChannels = 2;
+
+    ChannelState state[maxChannels];
+
+    // Detector and gain, shared by all channels.
+    float envelope = 0, reservoir = 0, average = 0, averageRiseCoef = 0, averageFallCoef = 0;
+    float grLinear = 0; // the gain cell divides by 1 + grLinear
+    float grDb = 0;
+    float allGainDetector = 0, allGainOffsetDb = 0, allGain = 1;
+    float allGainRiseCoef = 0, allGainFallCoef = 0, allGainSmoothCoef = 0;
+    bool firstSample = true;
+
+    // Smoothed controls, targets then smoothers in the same order.
+    float inputGainTarget = 1, outputGainTarget = 1, slopeTarget = 0, thresholdTarget = 0;
+    float allAmountTarget = 0, colourAmountTarget = 1;
+    Smoother inputGain, outputGain, slope, threshold, allAmount, colourAmount;
+    bool snapPending = true;
+
+    // Derived coefficients.
+    float attackCoef = 0, slewPerSample = 0, releaseCoef = 0, reservoirChargeCoef = 0, reservoirLeakCoef = 0;
+    float sideChainHpPole = 1, sideChainLpCoef = 1;
+    float hpB0 = 1, hpB1 = 0, hpB2 = 0, hpA0 = 1, hpA1 = 0, hpA2 = 0;
+    float inputDcPole = 1, outputDcPole = 1, subsonicPole = 1, trackerCoef = 0;
+};

@@ -9,3 +9,16 @@ int main(int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();
 }
+
+// Read by ThreadSanitizer builds (QX_SANITIZE_THREAD) only.
+//
+// A parameter holds its listener lock while it tells the session about a gesture, and the
+// session takes its own lock there to record an undo entry; the session in turn holds its lock
+// while it writes parameters. Both orders only ever run on the message thread (the session
+// ignores gestures from any other thread, and only its constructor writes parameters off that
+// thread, before any editor can make a gesture), so the cycle the lock graph shows can never
+// close between two threads.
+extern "C" __attribute__((visibility("default"))) const char* __tsan_default_suppressions()
+{
+    return "deadlock:qx::Session::parameterGestureChanged\n";
+}

@@ -49,8 +49,10 @@ int HttpTransfer::connect()
 {
     if (stopped)
         return 0;
-    const bool ok = stream.connect(nullptr);
-    if (!ok || stream.isError() || stopped)
+    // A transfer that broke after the answer began still has its status: the body that
+    // arrived is read, and its size and digest tell that it is incomplete.
+    stream.connect(nullptr);
+    if (stopped)
         return 0;
     return juce::jmax(0, stream.getStatusCode());
 }

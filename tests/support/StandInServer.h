@@ -29,7 +29,8 @@ public:
         "badhash", "nobundle" or "missing"}). */
     bool control(const juce::var& changes) const;
 
-    /** The last e-mailed code ({"email", "code", "purpose"}), void when none was sent. */
+    /** The last e-mailed code ({"email", "code", "purpose", and "sent": the address exactly as
+        the request gave it}), void when none was sent. */
     juce::var lastCode() const;
 
     /** The private key the server signs with, or a missing file when the build uses a

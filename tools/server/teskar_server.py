@@ -97,7 +97,7 @@ def add_tree(archive, folder, name):
             elif os.path.isdir(path):
                 archive.write(path, arcname + "/")
             else:
-                archive.write(path, arcname, zipfile.ZIP_DEFLATED)
+                archive.write(path, arcname, zipfile.ZIP_DEFLATED, compresslevel=1)
     archive.write(folder, name + "/")
 
 
@@ -122,7 +122,9 @@ class Files:
             linux = [(".vst3", kinds[".vst3"])] if ".vst3" in kinds else []
             mac = [(k, kinds[k]) for k in (".component", ".vst3") if k in kinds]
             entry["linux"] = self.archive(f"plugins/{name}-{version}-linux.zip", name, linux)
-            entry["mac"] = self.archive(f"plugins/{name}-{version}-mac.zip", name, mac)
+            # Without an Audio Unit bundle the mac archive would hold the same as the linux one.
+            entry["mac"] = (self.archive(f"plugins/{name}-{version}-mac.zip", name, mac)
+                            if len(mac) > len(linux) else entry["linux"])
             entry["partial"] = self.archive(f"plugins/{name}-{version}-partial.zip", name, [])
             self.products[pid] = entry
         self.teskar = None
@@ -333,7 +335,8 @@ def make_handler(control, files, accounts, key, stopping):
             with control.lock:
                 ttl = control.code_ttl
             accounts.codes[email] = (code, now + float(ttl))
-            record = {"email": email, "code": code, "purpose": str(body.get("purpose", ""))}
+            record = {"email": email, "code": code, "purpose": str(body.get("purpose", "")),
+                      "sent": str(body.get("email", ""))}
             path = os.path.join(accounts.folder, "last-code.json")
             with open(path + ".tmp", "w", encoding="utf-8") as f:
                 json.dump(record, f)

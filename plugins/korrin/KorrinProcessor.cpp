@@ -8,7 +8,6 @@ namespace
 constexpr int chunkSize = 32; // upsampled samples per model call; the wet ramp advances with it
 constexpr float wetBlendLimit = 0.9999f;
 constexpr float levelFloorDb = -100.0f;
-constexpr const char* stateVersionKey = "stateVersion";
 
 // RMS of one channel: squares in float, summed in double.
 double channelRms(const float* data, int n)
@@ -49,12 +48,16 @@ KorrinAudioProcessor::KorrinAudioProcessor()
     mixParam = apvts.getRawParameterValue("mix");
     colourParam = apvts.getRawParameterValue("colour");
     powerParam = apvts.getRawParameterValue("power");
+
+    // Last, once everything it can reach exists: the session applies the default preset.
+    session = std::make_unique<qx::Session>(apvts, qx::SessionConfig {"Korrin", createFactoryPresets(), {"power", "meter"}});
 }
 
 KorrinAudioProcessor::~KorrinAudioProcessor()
 {
     dryBuffer.setSize(0, 0);
     oversampling.reset();
+    session.reset(); // while the parameters it listens to still exist
 }
 
 //==============================================================================
@@ -233,20 +236,14 @@ juce::AudioProcessorEditor* KorrinAudioProcessor::createEditor()
     return new juce::GenericAudioProcessorEditor(*this);
 }
 
-// The parameter tree as binary XML, tagged with its version.
+// The parameter tree with the session's bookkeeping inside, as binary XML.
 void KorrinAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
-    auto state = apvts.copyState();
-    state.setProperty(stateVersionKey, 1, nullptr);
-    if (auto xml = state.createXml())
-        copyXmlToBinary(*xml, destData);
+    session->writeState(apvts, destData);
 }
 
 // A blob that is not ours (another product, damaged) is ignored and the current state kept.
 void KorrinAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    auto xml = getXmlFromBinary(data, sizeInBytes);
-    if (xml == nullptr || !xml->hasTagName(apvts.state.getType()))
-        return;
-    apvts.replaceState(juce::ValueTree::fromXml(*xml));
+    session->readState(apvts, data, sizeInBytes);
 }

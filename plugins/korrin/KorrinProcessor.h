@@ -2,12 +2,14 @@
 
 #include "KorrinModel.h"
 #include "leveltap/LevelTap.h"
+#include "session/Session.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 /** Korrin as the host sees it: stereo or mono buses, nine parameters, the
     twice-oversampled compressor model with a dry/wet blend, and the meters.
@@ -23,6 +25,9 @@ public:
     ~KorrinAudioProcessor() override;
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
+
+    /** The built-in presets, in menu order; a preset's position is its factory index. */
+    static std::vector<qx::FactoryPreset> createFactoryPresets();
 
     //==============================================================================
     using juce::AudioProcessor::processBlock;
@@ -56,6 +61,7 @@ public:
 
     //==============================================================================
     juce::AudioProcessorValueTreeState apvts;
+    std::unique_ptr<qx::Session> session; // presets, A/B, undo, settings and host state
     qx::LevelTap levelTap;
 
     std::atomic<float> gainReductionDb{0.0f};  // latest block, dB, positive = reduction

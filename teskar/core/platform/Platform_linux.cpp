@@ -1,5 +1,6 @@
 #include "core/platform/Platform.h"
 #include "core/platform/Spawn.h"
+#include "platform/Paths.h"
 
 #include <unistd.h>
 
@@ -21,8 +22,8 @@ juce::File absoluteFromEnvironment(const char* name)
 
 juce::File configFolder()
 {
-    const auto xdg = absoluteFromEnvironment("XDG_CONFIG_HOME");
-    return xdg != juce::File() ? xdg : homeFolder().getChildFile(".config");
+    // The same folder as the plug-ins' settings: the XDG config folder.
+    return qx::platform::userLibraryFolder();
 }
 
 juce::File temporaryFolder()

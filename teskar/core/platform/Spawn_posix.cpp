@@ -58,8 +58,16 @@ SpawnOutcome spawnAndWait(const juce::StringArray& arguments, juce::String* outp
     if (output != nullptr)
     {
         int fds[2];
+        // Close-on-exec, so no other child started meanwhile inherits our pipe.
+       #if defined(__linux__)
         if (::pipe2(fds, O_CLOEXEC) != 0)
             return outcome;
+       #else
+        if (::pipe(fds) != 0)
+            return outcome;
+        ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+        ::fcntl(fds[1], F_SETFD, FD_CLOEXEC);
+       #endif
         readEnd.fd = fds[0];
         writeEnd.fd = fds[1];
     }

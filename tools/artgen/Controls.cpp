@@ -545,7 +545,7 @@ juce::Image drawLampStrip(int size)
 {
     const float s = (float) size, c = s / 2;
     const float bezelOut = s * 0.40f, jewel = s * 0.27f;
-    Profile bezel = [=](float r, float theta) {
+    Profile bezel = [=](float r, float) {
         const float f = r / s;
         Surface su;
         if (r < jewel)
@@ -556,14 +556,13 @@ juce::Image drawLampStrip(int size)
         else if (r < bezelOut)
         {
             float t = (r - jewel) / (bezelOut - jewel);
-            su.colour = Rgb::grey(0.82f);
-            su.chrome = 1.0f;
-            su.slope = -0.9f + 1.9f * t; // a rounded ring: inner edge faces in, outer edge faces out
-            su.specular = 0.4f;
-            su.shininess = 40;
-            float knurl = std::sin(theta * 36.0f);
-            if (t > 0.55f)
-                su.tilt = 0.25f * knurl;
+            // Satin-chrome ring, rounded: the inner edge faces in, the outer edge faces out. Kept soft, as a
+            // hard mirror band at this size would only turn to noise when the panel is scaled down.
+            su.colour = Rgb::grey(0.80f);
+            su.chrome = 0.55f;
+            su.slope = -0.6f + 1.4f * t;
+            su.specular = 0.3f;
+            su.shininess = 14;
         }
         else
             su = shadowRing(f, bezelOut / s, 0.49f, 0.5f);
@@ -598,20 +597,27 @@ juce::Image drawLampStrip(int size)
             }
             g.fillPath(lens);
             // Facets of the jewel: alternating light and dark wedges.
-            for (int k = 0; k < 12; ++k)
+            for (int k = 0; k < (on ? 0 : 12); ++k)
             {
                 juce::Path wedge;
                 wedge.addPieSegment(c - jewel, c - jewel, 2 * jewel, 2 * jewel, k * pi / 6, (k + 1) * pi / 6, 0.35f);
-                g.setColour(k % 2 ? juce::Colour::fromFloatRGBA(1, 1, 1, on ? 0.10f : 0.06f)
-                                  : juce::Colour::fromFloatRGBA(0, 0, 0, on ? 0.08f : 0.18f));
+                g.setColour(k % 2 ? juce::Colour::fromFloatRGBA(1, 1, 1, on ? 0.05f : 0.04f)
+                                  : juce::Colour::fromFloatRGBA(0, 0, 0, on ? 0.04f : 0.10f));
                 g.fillPath(wedge);
             }
             // Highlight of the room on the glass.
-            g.setColour(juce::Colour::fromFloatRGBA(1, 1, 1, on ? 0.55f : 0.35f));
-            g.fillEllipse(c - jewel * 0.62f, c - jewel * 0.72f, jewel * 0.62f, jewel * 0.38f);
+            const float hx = c - jewel * 0.32f, hy = c - jewel * 0.50f;
+            juce::ColourGradient sheen(juce::Colour::fromFloatRGBA(1, 1, 1, on ? 0.6f : 0.4f), hx, hy,
+                                       juce::Colour::fromFloatRGBA(1, 1, 1, 0.0f), hx + jewel * 0.45f, hy, true);
+            g.setGradientFill(sheen);
+            g.fillEllipse(hx - jewel * 0.45f, hy - jewel * 0.45f, jewel * 0.9f, jewel * 0.9f);
+            // The jewel sits in the bezel's shadow at its rim.
+            juce::ColourGradient rim(juce::Colour::fromFloatRGBA(0, 0, 0, 0.0f), c, c, juce::Colour::fromFloatRGBA(0, 0, 0, 0.5f),
+                                     c + jewel, c, true);
+            rim.addColour(0.8, juce::Colour::fromFloatRGBA(0, 0, 0, 0.0f));
+            g.setGradientFill(rim);
+            g.fillPath(lens);
             g.restoreState();
-            g.setColour(juce::Colour(0x99000000));
-            g.drawEllipse(c - jewel, c - jewel, 2 * jewel, 2 * jewel, std::max(0.8f, s * 0.015f));
             if (on)
             {
                 // Light spilling onto the bezel.

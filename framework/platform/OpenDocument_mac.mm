@@ -1,0 +1,9 @@
+#include "platform/OpenDocument.h"
+
+namespace qx::platform
+{
+bool openDocument(const juce::File& file)
+{
+    return file.existsAsFile() && file.startAsProcess();
+}
+} // namespace qx::platform

@@ -139,6 +139,15 @@ TEST_F(ManifestFetch, EveryFailureKeepsThePreviousList)
     EXPECT_EQ(qxt::manifest().published, before.published);
 }
 
+TEST_F(ManifestFetch, DelaySwitchHoldsEveryAnswer)
+{
+    ASSERT_TRUE(server->control(juce::JSON::parse(R"({"delay": 0.5})")));
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    EXPECT_TRUE(qxt::fetchManifest().ok);
+    EXPECT_GE(juce::Time::getMillisecondCounterHiRes() - start, 450.0);
+    ASSERT_TRUE(server->control(juce::JSON::parse(R"({"delay": 0})")));
+}
+
 TEST_F(ManifestFetch, NothingPublishedLeavesAnEmptyCacheInvalid)
 {
     {

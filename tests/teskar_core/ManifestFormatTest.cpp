@@ -60,6 +60,7 @@ std::pair<juce::String, juce::MemoryBlock> payloadWhoseSignature(const std::func
         if (accept(signature))
             return {payload, signature};
     }
+    ADD_FAILURE() << "no payload gave a signature of the wanted shape";
     return {};
 }
 

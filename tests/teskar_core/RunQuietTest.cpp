@@ -79,6 +79,12 @@ TEST(RunQuiet, DoesNotWaitForAGrandchildThatKeepsTheOutputOpen)
     EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - start, 30000.0);
     EXPECT_EQ(output, "done\n");
     ::kill(pidFile.loadFileAsString().trim().getIntValue(), SIGKILL);
+
+    // A program that is only launched has no pipe of ours that its children could hold.
+    pidFile.deleteFile();
+    EXPECT_TRUE(qxt::runQuiet({"/bin/sh", "-c", "sleep 60 & echo $! > '" + pidFile.getFullPathName() + "'"}, nullptr));
+    EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - start, 60000.0);
+    ::kill(pidFile.loadFileAsString().trim().getIntValue(), SIGKILL);
 }
 
 /** Runs a long child on a pool job or a plain thread, then asks that job or thread to stop. */

@@ -444,6 +444,17 @@ def main():
 
     signal.signal(signal.SIGTERM, stop)
     signal.signal(signal.SIGINT, stop)
+
+    # A test that dies without stopping the server must not leave it running: end with the parent.
+    parent = os.getppid()
+
+    def watch_parent():
+        while not stopping.wait(1.0):
+            if os.getppid() != parent:
+                stop()
+                return
+
+    threading.Thread(target=watch_parent, daemon=True).start()
     try:
         server.serve_forever(poll_interval=0.2)
     finally:

@@ -102,16 +102,6 @@ void OpalinModel::setParameters(const Parameters& newParams)
     }
 }
 
-float OpalinModel::process(float* const* channelData, int channelCount, int numSamples)
-{
-    return run<qx::opalin::FastMath>(channelData, channelCount, numSamples);
-}
-
-float OpalinModel::processReference(float* const* channelData, int channelCount, int numSamples)
-{
-    return run<qx::opalin::PlainMath>(channelData, channelCount, numSamples);
-}
-
 //==============================================================================
 void OpalinModel::clearState()
 {
@@ -227,7 +217,7 @@ void OpalinModel::updateCoefficients()
 }
 
 //==============================================================================
-template <typename Math> float OpalinModel::run(float* const* channelData, int channelCount, int numSamples)
+float OpalinModel::process(float* const* channelData, int channelCount, int numSamples)
 {
     if (numSamples <= 0)
         return grDb;
@@ -257,7 +247,7 @@ template <typename Math> float OpalinModel::run(float* const* channelData, int c
     const bool inputShaperUsed = t.inputShapeCubic != 0.0f || t.inputShapeSquare != 0.0f;
     const bool outputShaperUsed = t.outputShapeCubic != 0.0f || t.outputShapeSquare != 0.0f;
     const float invClipPower = 1.0f / t.clipPower;
-    const float clipBias = qx::opalin::softClip<Math>(t.tubeBias, t.clipPower, invClipPower);
+    const float clipBias = qx::opalin::softClip(t.tubeBias, t.clipPower, invClipPower);
 
     float x[maxChannels];
     float candidate[maxChannels];
@@ -274,7 +264,7 @@ template <typename Math> float OpalinModel::run(float* const* channelData, int c
         const float l = advance(limitFeedSmoother, limitFeedTarget);
         const float c = advance(colourSmoother, colourTarget);
 
-        const float P = driveWasSettled ? harmonicDrive : t.harmonicScale * Math::pow(d / driveNorm, t.drivePower);
+        const float P = driveWasSettled ? harmonicDrive : t.harmonicScale * std::pow(d / driveNorm, t.drivePower);
 
         // 3. Input
         for (int n = 0; n < numCh; ++n)
@@ -299,7 +289,7 @@ template <typename Math> float OpalinModel::run(float* const* channelData, int c
 
         // 6. Drive and soft limit
         const float td = d * s;
-        const float q = detectorA * Math::tanh((td + t.detectorEven * (td * td) / detectorA) / detectorA);
+        const float q = detectorA * std::tanh((td + t.detectorEven * (td * td) / detectorA) / detectorA);
 
         // 7. Integrator whose leak grows steeply past the knee (one implicit step)
         float v = q;
@@ -318,7 +308,7 @@ template <typename Math> float OpalinModel::run(float* const* channelData, int c
                 y = z;
                 for (int step = 0; step < 4; ++step)
                 {
-                    const float tk = qx::opalin::powKnee<Math>(std::abs(y) / kneeB, kneeN);
+                    const float tk = qx::opalin::powKnee(std::abs(y) / kneeB, kneeN);
                     const float delta =
                         ((tk + 1.0f) * w * leak * y + y - r) / (((kneeN + 1.0f) * tk + 1.0f) * w * leak + 1.0f);
                     y = y - delta;
@@ -339,7 +329,7 @@ template <typename Math> float OpalinModel::run(float* const* channelData, int c
             if (std::abs(mu) < 0.05f)
                 D = satS * (mu * mu * mu) * (0.13333334f * (mu * mu) - 0.33333334f);
             else
-                D = satS * Math::tanh(mu) - saturationLow;
+                D = satS * std::tanh(mu) - saturationLow;
             v = v + (D - (1.0f - satA) * saturationDeficit) / satA;
             saturationDeficit = flushed(D);
             saturationLow = flushed(saturationLow);
@@ -348,7 +338,7 @@ template <typename Math> float OpalinModel::run(float* const* channelData, int c
         // 9-10. Light
         float gIn = std::max(0.0f, std::abs(v) - t.cellThreshold);
         if (t.cellDriveExponent != 1.0f)
-            gIn = Math::pow(gIn, t.cellDriveExponent);
+            gIn = std::pow(gIn, t.cellDriveExponent);
         light = light + (gIn - light) * (gIn > light ? lightAttackCoef : lightReleaseCoef);
 
         // 11. Cell and its two memories (explicit Euler step)
@@ -360,13 +350,13 @@ template <typename Math> float OpalinModel::run(float* const* channelData, int c
 
             float Xf = 0.0f;
             if (X > 0.0f)
-                Xf = t.fastExponent == 1.0f ? X : Math::pow(X, t.fastExponent);
+                Xf = t.fastExponent == 1.0f ? X : std::pow(X, t.fastExponent);
 
             const float dR1 = (1.0f - R1) * t.fastGain * Xf - R1 / fastTime;
             const float dR2 = (1.0f - R2) * t.slowGain * X - R2 / slowTime;
             const float coupling =
                 t.fastCouplingKnee > 0.0f
-                    ? t.fastCoupling / (1.0f + Math::pow(X / t.fastCouplingKnee, t.fastCouplingKneePower))
+                    ? t.fastCoupling / (1.0f + std::pow(X / t.fastCouplingKnee, t.fastCouplingKneePower))
                     : t.fastCoupling;
 
             cell = std::max(0.0f, X + dt * ((L - X) / cellTime - t.cellSquareLoss * (X * X) - coupling * dR1 -
@@ -384,7 +374,7 @@ template <typename Math> float OpalinModel::run(float* const* channelData, int c
 
         // 12. Gain law
         const float g = t.lightWeight * light + cell;
-        f = g > 0.0f ? t.grScale * Math::pow(g, k) : 0.0f;
+        f = g > 0.0f ? t.grScale * std::pow(g, k) : 0.0f;
         if (t.grDirect != 0.0f)
             f = std::max(0.0f, f + v * t.grDirect / detectorA);
 
@@ -392,10 +382,8 @@ template <typename Math> float OpalinModel::run(float* const* channelData, int c
         float h = 0.0f;
         if (c > 0.0f && P != 0.0f && f > 0.001f)
         {
-            const float kappa = qx::opalin::powKnee<Math>(f / t.harmonicKnee, t.harmonicKneePower);
-            h = std::clamp(P / qx::opalin::powKnee<Math>(f, t.harmonicGrPower) * kappa / (kappa + 1.0f), -200.0f,
-                           200.0f) *
-                c;
+            const float kappa = qx::opalin::powKnee(f / t.harmonicKnee, t.harmonicKneePower);
+            h = std::clamp(P / qx::opalin::powKnee(f, t.harmonicGrPower) * kappa / (kappa + 1.0f), -200.0f, 200.0f) * c;
         }
 
         // 14-15. Audio path
@@ -424,7 +412,7 @@ template <typename Math> float OpalinModel::run(float* const* channelData, int c
                 const float o = b * G;
 
                 const float tw = (o + t.tubeSquare * (o * o) - t.tubeCube * (o * o * o)) / t.tubeScale + t.tubeBias;
-                float tube = t.tubeScale * (qx::opalin::softClip<Math>(tw, t.clipPower, invClipPower) - clipBias);
+                float tube = t.tubeScale * (qx::opalin::softClip(tw, t.clipPower, invClipPower) - clipBias);
 
                 if (outputShaperUsed)
                 {
@@ -459,9 +447,6 @@ template <typename Math> float OpalinModel::run(float* const* channelData, int c
         // the logarithm is taken once below.
     }
 
-    grDb = 20.0f * Math::log10(1.0f + f);
+    grDb = 20.0f * std::log10(1.0f + f);
     return grDb;
 }
-
-template float OpalinModel::run<qx::opalin::FastMath>(float* const*, int, int);
-template float OpalinModel::run<qx::opalin::PlainMath>(float* const*, int, int);

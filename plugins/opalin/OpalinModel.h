@@ -127,11 +127,6 @@ public:
         and returns the gain reduction in dB of the last sample. */
     float process(float* const* channelData, int channelCount, int numSamples);
 
-    /** process() with every step in its plain library form, as a yardstick for
-        the faster forms process() uses. Same state, same results to within the
-        rounding of those forms. */
-    float processReference(float* const* channelData, int channelCount, int numSamples);
-
     //==============================================================================
     // Plain state, open for the processor's meters and for inspection in tests.
     Parameters params;
@@ -193,6 +188,4 @@ private:
     void updateCoefficients();
     void clearState();
     void snapSmoothers();
-
-    template <typename Math> float run(float* const* channelData, int channelCount, int numSamples);
 };

@@ -1,4 +1,5 @@
 #include "KorrinProcessor.h"
+#include "OpalinProcessor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,13 +19,24 @@ void fillProgramme(juce::AudioBuffer<float>& buffer, double rate, double& phase)
     phase += buffer.getNumSamples() / rate;
 }
 
-// Real-time factor: seconds of audio processed per second of CPU time.
-void processBlock(benchmark::State& state)
+// Settings that make each product work on the programme, as in use.
+void configure(KorrinAudioProcessor&) {}
+
+void configure(OpalinAudioProcessor& processor)
+{
+    // Peak Reduction 0 leaves the detector idle; 50 levels the programme by several dB.
+    auto* peakReduction = processor.apvts.getParameter("peakReduction");
+    peakReduction->setValueNotifyingHost(peakReduction->convertTo0to1(50.0f));
+}
+
+// Real-time factor: seconds of audio processed per second of CPU time, for one plug-in instance.
+template <typename Processor> void processBlock(benchmark::State& state)
 {
     const double rate = (double)state.range(0);
     const int block = (int)state.range(1);
 
-    KorrinAudioProcessor processor;
+    Processor processor;
+    configure(processor);
     processor.setPlayConfigDetails(2, 2, rate, block);
     processor.prepareToPlay(rate, block);
 
@@ -48,7 +60,12 @@ void processBlock(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(processBlock)
-    ->ArgNames({"rate", "block"})
-    ->ArgsProduct({{44100, 48000, 96000}, {32, 128, 512}})
-    ->Unit(benchmark::kMicrosecond);
+// One row per product.
+#define QX_PROCESS_BLOCK_BENCHMARK(Processor)                                                                          \
+    BENCHMARK_TEMPLATE(processBlock, Processor)                                                                        \
+        ->ArgNames({"rate", "block"})                                                                                  \
+        ->ArgsProduct({{44100, 48000, 96000}, {32, 128, 512}})                                                         \
+        ->Unit(benchmark::kMicrosecond)
+
+QX_PROCESS_BLOCK_BENCHMARK(KorrinAudioProcessor);
+QX_PROCESS_BLOCK_BENCHMARK(OpalinAudioProcessor);

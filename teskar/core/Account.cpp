@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #ifndef QX_TESKAR_TOKEN_PREFIX
- #error "QX_TESKAR_TOKEN_PREFIX comes from the build settings"
+#error "QX_TESKAR_TOKEN_PREFIX comes from the build settings"
 #endif
 
 namespace qxt
@@ -19,9 +19,15 @@ Result addressFailure()
     return Result::failure(serverAddressProblem(serverUrl()));
 }
 
-bool addressUsable() { return serverAddressProblem(serverUrl()).isEmpty(); }
+bool addressUsable()
+{
+    return serverAddressProblem(serverUrl()).isEmpty();
+}
 
-juce::String errorOf(const Reply& reply) { return reply.json.getProperty("error", {}).toString(); }
+juce::String errorOf(const Reply& reply)
+{
+    return reply.json.getProperty("error", {}).toString();
+}
 
 /** Writes `text` to a new file beside `target` that only its owner can read from the moment
     it exists, then moves it over the target, so the token is never readable by others and
@@ -29,9 +35,9 @@ juce::String errorOf(const Reply& reply) { return reply.json.getProperty("error"
 bool writePrivately(const juce::File& target, const juce::String& text)
 {
     const auto folder = target.getParentDirectory();
-    const auto temp = folder.getChildFile("." + target.getFileName() + "."
-                                          + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64())
-                                          + ".tmp");
+    const auto temp =
+        folder.getChildFile("." + target.getFileName() + "." +
+                            juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()) + ".tmp");
     const auto path = temp.getFullPathName();
     const int fd = ::open(path.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
@@ -52,7 +58,7 @@ bool writePrivately(const juce::File& target, const juce::String& text)
             break;
         }
         data += n;
-        remaining -= (size_t) n;
+        remaining -= (size_t)n;
     }
     ok = ::fsync(fd) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
@@ -64,23 +70,33 @@ bool writePrivately(const juce::File& target, const juce::String& text)
 }
 } // namespace
 
-juce::String tokenPrefix() { return QX_TESKAR_TOKEN_PREFIX; }
+juce::String tokenPrefix()
+{
+    return QX_TESKAR_TOKEN_PREFIX;
+}
 
 Result requestCode(const juce::String& email, CodePurpose purpose)
 {
     if (!addressUsable())
         return addressFailure();
     const auto address = email.trim();
-    const auto reply = post("/v1/account/login",
-                            request({{"email", address}, {"purpose", purpose == CodePurpose::signup ? "signup" : "reset"}}));
+    const auto reply =
+        post("/v1/account/login",
+             request({{"email", address}, {"purpose", purpose == CodePurpose::signup ? "signup" : "reset"}}));
     switch (reply.status)
     {
-        case 0: return Result::failure(unreachableMessage());
-        case 200: return Result::success("A 6-digit code is on its way to " + address.toLowerCase() + ".");
-        case 400: return Result::failure("That does not look like an e-mail address.");
-        case 429: return Result::failure("Too many codes asked for this address. Try again in an hour.");
-        case 503: return Result::failure("Accounts are not open on the Orvane server yet. Please try again later.");
-        default: return Result::failure("Could not send the code (" + serverError(reply) + ").");
+    case 0:
+        return Result::failure(unreachableMessage());
+    case 200:
+        return Result::success("A 6-digit code is on its way to " + address.toLowerCase() + ".");
+    case 400:
+        return Result::failure("That does not look like an e-mail address.");
+    case 429:
+        return Result::failure("Too many codes asked for this address. Try again in an hour.");
+    case 503:
+        return Result::failure("Accounts are not open on the Orvane server yet. Please try again later.");
+    default:
+        return Result::failure("Could not send the code (" + serverError(reply) + ").");
     }
 }
 
@@ -88,8 +104,9 @@ Result signIn(const juce::String& email, const juce::String& password)
 {
     if (!addressUsable())
         return addressFailure();
-    const auto reply = post("/v1/account/signin",
-                            request({{"email", email.trim()}, {"password", password}, {"machine_name", machineName()}}));
+    const auto reply =
+        post("/v1/account/signin",
+             request({{"email", email.trim()}, {"password", password}, {"machine_name", machineName()}}));
     if (reply.status == 0)
         return Result::failure(unreachableMessage());
 

@@ -5,8 +5,8 @@ namespace qxt
 HttpTransfer::HttpTransfer(const juce::String& address, const juce::String& postBody, const juce::String& headers,
                            int connectTimeoutMs)
     : stream(postBody.isEmpty() ? juce::URL(address)
-                                : juce::URL(address).withPOSTData(juce::MemoryBlock(postBody.toRawUTF8(),
-                                                                                    postBody.getNumBytesAsUTF8())),
+                                : juce::URL(address).withPOSTData(
+                                      juce::MemoryBlock(postBody.toRawUTF8(), postBody.getNumBytesAsUTF8())),
              postBody.isNotEmpty()),
       job(juce::ThreadPoolJob::getCurrentThreadPoolJob()), thread(juce::Thread::getCurrentThread())
 {
@@ -70,10 +70,10 @@ juce::String HttpTransfer::readAll()
     char buffer[16384];
     for (;;)
     {
-        const auto n = read(buffer, (int) sizeof(buffer));
+        const auto n = read(buffer, (int)sizeof(buffer));
         if (n <= 0)
             break;
-        out.write(buffer, (size_t) n);
+        out.write(buffer, (size_t)n);
     }
     return out.toUTF8();
 }

@@ -42,19 +42,28 @@ int runElevated(const juce::String& command, juce::String& output)
     return platform::runElevated(command, output);
 }
 
-bool entryExists(const juce::File& f) { return f.exists() || f.isSymbolicLink(); }
+bool entryExists(const juce::File& f)
+{
+    return f.exists() || f.isSymbolicLink();
+}
 
-juce::String lastSegment(const juce::String& file) { return file.fromLastOccurrenceOf("/", false, false); }
+juce::String lastSegment(const juce::String& file)
+{
+    return file.fromLastOccurrenceOf("/", false, false);
+}
 
 juce::String randomHex(int bytes)
 {
-    juce::HeapBlock<unsigned char> data((size_t) bytes);
+    juce::HeapBlock<unsigned char> data((size_t)bytes);
     if (RAND_bytes(data, bytes) != 1)
         return {};
     return juce::String::toHexString(data, bytes, 0).toLowerCase();
 }
 
-juce::String noDownloadMessage() { return "There is no download for this plug-in yet."; }
+juce::String noDownloadMessage()
+{
+    return "There is no download for this plug-in yet.";
+}
 
 /** Puts a fresh copy of a bundle at `target` through a sibling, so whatever fails on the
     way leaves the old bundle where it was. */
@@ -62,8 +71,8 @@ juce::String replaceThroughSibling(const juce::File& source, const juce::File& t
 {
     const auto q = [](const juce::File& f) { return shellQuote(f.getFullPathName()); };
     const auto fresh = target.getSiblingFile(target.getFileName() + ".new");
-    return platform::shellRemove(q(fresh)) + " && " + platform::shellCopy(q(source), q(fresh)) + " && "
-           + platform::shellRemove(q(target)) + " && " + platform::shellMove(q(fresh), q(target));
+    return platform::shellRemove(q(fresh)) + " && " + platform::shellCopy(q(source), q(fresh)) + " && " +
+           platform::shellRemove(q(target)) + " && " + platform::shellMove(q(fresh), q(target));
 }
 
 /** Copies `source` to `target` in a folder we may write to. The old bundle is moved aside
@@ -112,7 +121,10 @@ WriteProbe setWriteProbe(WriteProbe probe)
     return previous;
 }
 
-juce::String shellQuote(const juce::String& text) { return "'" + text.replace("'", "'\\''") + "'"; }
+juce::String shellQuote(const juce::String& text)
+{
+    return "'" + text.replace("'", "'\\''") + "'";
+}
 
 bool isSafePackageName(const juce::String& file)
 {
@@ -137,18 +149,21 @@ juce::String downloadUrl(const juce::String& file)
     const auto* raw = file.toRawUTF8();
     for (size_t i = 0; i < file.getNumBytesAsUTF8(); ++i)
     {
-        const auto c = (unsigned char) raw[i];
-        if (juce::CharacterFunctions::isLetterOrDigit((char) c) && c < 128)
-            encoded << (char) c;
+        const auto c = (unsigned char)raw[i];
+        if (juce::CharacterFunctions::isLetterOrDigit((char)c) && c < 128)
+            encoded << (char)c;
         else if (c == '-' || c == '.' || c == '_' || c == '~' || c == '/')
-            encoded << (char) c;
+            encoded << (char)c;
         else
-            encoded << "%" << juce::String::toHexString((int) c).paddedLeft('0', 2).toUpperCase();
+            encoded << "%" << juce::String::toHexString((int)c).paddedLeft('0', 2).toUpperCase();
     }
     return serverUrl() + "/v1/downloads/" + encoded;
 }
 
-juce::StringArray openFileCommand(const juce::File& file) { return platform::openFileCommand(file); }
+juce::StringArray openFileCommand(const juce::File& file)
+{
+    return platform::openFileCommand(file);
+}
 
 juce::File scratchFolder()
 {
@@ -160,8 +175,8 @@ juce::File scratchFolder()
             break;
         // A random version-4 UUID without its dashes.
         const char variant = "89ab"[digits.substring(16, 17).getHexValue32() & 3];
-        digits = digits.substring(0, 12) + "4" + digits.substring(13, 16) + juce::String::charToString(variant)
-                 + digits.substring(17);
+        digits = digits.substring(0, 12) + "4" + digits.substring(13, 16) + juce::String::charToString(variant) +
+                 digits.substring(17);
 
         const auto folder = parent.getChildFile("qxteskar-" + digits);
         if (::mkdir(folder.getFullPathName().toRawUTF8(), 0700) == 0)
@@ -212,11 +227,11 @@ Result download(const Package& package, const juce::File& target, const Progress
             if (n <= 0)
                 break;
             received += n;
-            if (received > package.size || !out.write(buffer, (size_t) n))
+            if (received > package.size || !out.write(buffer, (size_t)n))
                 return notListed;
-            hash.update(buffer, (size_t) n);
+            hash.update(buffer, (size_t)n);
             if (progress)
-                progress((double) received * 0.9 / (double) package.size);
+                progress((double)received * 0.9 / (double)package.size);
         }
         out.flush();
         if (out.getStatus().failed())
@@ -230,7 +245,8 @@ Result download(const Package& package, const juce::File& target, const Progress
 
 bool runQuiet(const juce::StringArray& arguments, juce::String* output, int timeoutMs)
 {
-    const auto outcome = platform::spawnAndWait(arguments, output, timeoutMs, [] { return platform::callerShouldStop(); });
+    const auto outcome =
+        platform::spawnAndWait(arguments, output, timeoutMs, [] { return platform::callerShouldStop(); });
     return outcome.exited && outcome.exitCode == 0;
 }
 
@@ -243,7 +259,8 @@ Result installProduct(const juce::String& id, const Progress& progress)
 
     const auto scratch = scratchFolder();
     const auto archive = scratch.getChildFile(lastSegment(package.file));
-    const auto fail = [&](const juce::String& message) {
+    const auto fail = [&](const juce::String& message)
+    {
         scratch.deleteRecursively();
         return Result::failure(message);
     };
@@ -281,8 +298,8 @@ Result installProduct(const juce::String& id, const Progress& progress)
         if (targets.isEmpty())
         {
             const auto systemFolder = format.folderIn(bases[0], 0);
-            const auto folder = systemFolder.isDirectory() && canWrite(systemFolder) ? systemFolder
-                                                                                      : format.folderIn(bases[1], 1);
+            const auto folder =
+                systemFolder.isDirectory() && canWrite(systemFolder) ? systemFolder : format.folderIn(bases[1], 1);
             targets.add(folder.getChildFile(source.getFileName()));
         }
 
@@ -310,9 +327,9 @@ Result installProduct(const juce::String& id, const Progress& progress)
         if (status != 0)
         {
             const auto detail = output.trim();
-            return fail("Could not install: "
-                        + (detail.isNotEmpty() ? detail : "the administrator command failed (status "
-                                                              + juce::String(status) + ")."));
+            return fail("Could not install: " + (detail.isNotEmpty() ? detail
+                                                                     : "the administrator command failed (status " +
+                                                                           juce::String(status) + ")."));
         }
     }
 
@@ -322,7 +339,7 @@ Result installProduct(const juce::String& id, const Progress& progress)
 
     if (progress)
         progress(1.0);
-    return Result::success(product->name + " " + package.version + " installed (" + platform::installedFormatsText()
-                           + "). Rescan plug-ins in your DAW if it is open.");
+    return Result::success(product->name + " " + package.version + " installed (" + platform::installedFormatsText() +
+                           "). Rescan plug-ins in your DAW if it is open.");
 }
 } // namespace qxt

@@ -11,7 +11,7 @@
 #include <openssl/rsa.h>
 
 #ifndef QX_TESKAR_MANIFEST_MODULUS
- #error "QX_TESKAR_MANIFEST_MODULUS comes from the build settings"
+#error "QX_TESKAR_MANIFEST_MODULUS comes from the build settings"
 #endif
 
 namespace qxt
@@ -23,8 +23,7 @@ namespace
 {
 const char* const kMagic = "QXM1";
 
-template <typename T, void (*Free)(T*)>
-struct Owned
+template <typename T, void (*Free)(T*)> struct Owned
 {
     T* p = nullptr;
     ~Owned()
@@ -34,8 +33,14 @@ struct Owned
     }
 };
 
-void freeParamBuild(OSSL_PARAM_BLD* b) { OSSL_PARAM_BLD_free(b); }
-void freeParams(OSSL_PARAM* p) { OSSL_PARAM_free(p); }
+void freeParamBuild(OSSL_PARAM_BLD* b)
+{
+    OSSL_PARAM_BLD_free(b);
+}
+void freeParams(OSSL_PARAM* p)
+{
+    OSSL_PARAM_free(p);
+}
 
 juce::StringArray splitAtDots(const juce::String& text)
 {
@@ -67,12 +72,15 @@ Package readPackage(const juce::var& product)
     p.file = files.getProperty("file", {}).toString();
     p.sha256 = files.getProperty("sha256", {}).toString().toLowerCase();
     p.version = product.getProperty("version", {}).toString();
-    p.size = (juce::int64) files.getProperty("size", {});
+    p.size = (juce::int64)files.getProperty("size", {});
     return p;
 }
 } // namespace
 
-bool Package::usable() const { return file.isNotEmpty() && sha256.length() == 64 && size > 0; }
+bool Package::usable() const
+{
+    return file.isNotEmpty() && sha256.length() == 64 && size > 0;
+}
 
 Package Manifest::find(const juce::String& id) const
 {
@@ -82,14 +90,17 @@ Package Manifest::find(const juce::String& id) const
 
 juce::String manifestPlatformKey()
 {
-   #if JUCE_MAC
+#if JUCE_MAC
     return "mac";
-   #else
+#else
     return "linux";
-   #endif
+#endif
 }
 
-juce::String manifestModulus() { return QX_TESKAR_MANIFEST_MODULUS; }
+juce::String manifestModulus()
+{
+    return QX_TESKAR_MANIFEST_MODULUS;
+}
 
 juce::String manifestRefusedMessage()
 {
@@ -110,12 +121,12 @@ bool verifySignature(const juce::MemoryBlock& message, const juce::MemoryBlock& 
     const int highestBit = BN_num_bits(n.p) - 1;
     if (highestBit < 2000)
         return false;
-    const auto k = (size_t) (highestBit + 8) / 8;
+    const auto k = (size_t)(highestBit + 8) / 8;
 
     // Both checks below are the library's too; they are made here so they never depend on it.
     if (signature.getSize() != k)
         return false;
-    s.p = BN_bin2bn((const unsigned char*) signature.getData(), (int) signature.getSize(), nullptr);
+    s.p = BN_bin2bn((const unsigned char*)signature.getData(), (int)signature.getSize(), nullptr);
     if (s.p == nullptr || BN_cmp(s.p, n.p) >= 0)
         return false;
 
@@ -125,8 +136,8 @@ bool verifySignature(const juce::MemoryBlock& message, const juce::MemoryBlock& 
 
     Owned<OSSL_PARAM_BLD, freeParamBuild> build;
     build.p = OSSL_PARAM_BLD_new();
-    if (build.p == nullptr || OSSL_PARAM_BLD_push_BN(build.p, OSSL_PKEY_PARAM_RSA_N, n.p) != 1
-        || OSSL_PARAM_BLD_push_BN(build.p, OSSL_PKEY_PARAM_RSA_E, e.p) != 1)
+    if (build.p == nullptr || OSSL_PARAM_BLD_push_BN(build.p, OSSL_PKEY_PARAM_RSA_N, n.p) != 1 ||
+        OSSL_PARAM_BLD_push_BN(build.p, OSSL_PKEY_PARAM_RSA_E, e.p) != 1)
         return false;
     Owned<OSSL_PARAM, freeParams> params;
     params.p = OSSL_PARAM_BLD_to_param(build.p);
@@ -136,20 +147,19 @@ bool verifySignature(const juce::MemoryBlock& message, const juce::MemoryBlock& 
     Owned<EVP_PKEY_CTX, EVP_PKEY_CTX_free> keyContext;
     keyContext.p = EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr);
     Owned<EVP_PKEY, EVP_PKEY_free> key;
-    if (keyContext.p == nullptr || EVP_PKEY_fromdata_init(keyContext.p) != 1
-        || EVP_PKEY_fromdata(keyContext.p, &key.p, EVP_PKEY_PUBLIC_KEY, params.p) != 1)
+    if (keyContext.p == nullptr || EVP_PKEY_fromdata_init(keyContext.p) != 1 ||
+        EVP_PKEY_fromdata(keyContext.p, &key.p, EVP_PKEY_PUBLIC_KEY, params.p) != 1)
         return false;
 
     Owned<EVP_MD_CTX, EVP_MD_CTX_free> digest;
     digest.p = EVP_MD_CTX_new();
     EVP_PKEY_CTX* verifyContext = nullptr; // owned by the digest context
-    if (digest.p == nullptr || EVP_DigestVerifyInit(digest.p, &verifyContext, EVP_sha256(), nullptr, key.p) != 1
-        || EVP_PKEY_CTX_set_rsa_padding(verifyContext, RSA_PKCS1_PADDING) <= 0)
+    if (digest.p == nullptr || EVP_DigestVerifyInit(digest.p, &verifyContext, EVP_sha256(), nullptr, key.p) != 1 ||
+        EVP_PKEY_CTX_set_rsa_padding(verifyContext, RSA_PKCS1_PADDING) <= 0)
         return false;
 
-    return EVP_DigestVerify(digest.p, (const unsigned char*) signature.getData(), signature.getSize(),
-                            (const unsigned char*) message.getData(), message.getSize())
-           == 1;
+    return EVP_DigestVerify(digest.p, (const unsigned char*)signature.getData(), signature.getSize(),
+                            (const unsigned char*)message.getData(), message.getSize()) == 1;
 }
 
 void parseManifest(const juce::var& json, Manifest& into)
@@ -171,7 +181,7 @@ void parseManifest(const juce::var& json, Manifest& into)
         if (package.usable())
             into.packages[id] = package;
     }
-    into.published = (juce::int64) json.getProperty("published", {});
+    into.published = (juce::int64)json.getProperty("published", {});
 }
 
 Manifest verifyManifest(const juce::String& body, const juce::String& modulusHex)
@@ -193,8 +203,8 @@ Manifest verifyManifest(const juce::String& body, const juce::String& modulusHex
         return result;
 
     const auto json = juce::JSON::parse(payload.toString());
-    if (!json.isObject() || json.getProperty("type", {}).toString() != "qx-manifest"
-        || !json.getProperty("type", {}).isString())
+    if (!json.isObject() || json.getProperty("type", {}).toString() != "qx-manifest" ||
+        !json.getProperty("type", {}).isString())
         return result;
 
     parseManifest(json, result);

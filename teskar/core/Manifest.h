@@ -24,7 +24,7 @@ struct Manifest
 {
     bool valid = false;
     juce::int64 published = 0;
-    juce::StringPairArray versions{true}; // product id -> version, keys without regard to case
+    juce::StringPairArray versions{true};     // product id -> version, keys without regard to case
     std::map<juce::String, Package> packages; // usable packages by id, ascending code-point order
 
     /** The package of exactly this id, or an empty package. */

@@ -20,17 +20,19 @@ const Product* findProduct(const juce::String& id)
     return nullptr;
 }
 
-const juce::Array<PluginFormat>& pluginFormats() { return platform::pluginFormats(); }
+const juce::Array<PluginFormat>& pluginFormats()
+{
+    return platform::pluginFormats();
+}
 
 juce::Array<juce::File> pluginBases()
 {
     const auto root = juce::SystemStats::getEnvironmentVariable("QX_TESKAR_PLUGIN_ROOT", {});
     if (root.isNotEmpty())
     {
-        const juce::File d(juce::File::isAbsolutePath(root) ? root
-                                                            : juce::File::getCurrentWorkingDirectory()
-                                                                  .getChildFile(root)
-                                                                  .getFullPathName());
+        const juce::File d(juce::File::isAbsolutePath(root)
+                               ? root
+                               : juce::File::getCurrentWorkingDirectory().getChildFile(root).getFullPathName());
         return {d.getChildFile("system"), d.getChildFile("user")};
     }
     return {platform::systemPluginBase(), platform::userPluginBase()};
@@ -43,7 +45,8 @@ juce::int64 bundleBytes(const juce::File& bundle)
     juce::int64 total = 0;
     if (!bundle.isDirectory())
         return 0;
-    for (const auto& entry : juce::RangedDirectoryIterator(bundle, true, "*", juce::File::findFiles, juce::File::FollowSymlinks::no))
+    for (const auto& entry :
+         juce::RangedDirectoryIterator(bundle, true, "*", juce::File::findFiles, juce::File::FollowSymlinks::no))
         total += entry.getFileSize();
     return total;
 }
@@ -79,8 +82,8 @@ juce::String plistVersion(const juce::File& bundle)
         const auto afterKey = plist.contains("<key>CFBundleShortVersionString</key>")
                                   ? plist.fromFirstOccurrenceOf("<key>CFBundleShortVersionString</key>", false, false)
                                   : juce::String();
-        const auto afterString = afterKey.contains("<string>") ? afterKey.fromFirstOccurrenceOf("<string>", false, false)
-                                                               : juce::String();
+        const auto afterString =
+            afterKey.contains("<string>") ? afterKey.fromFirstOccurrenceOf("<string>", false, false) : juce::String();
         return afterString.upToFirstOccurrenceOf("</string>", false, false).trim();
     }
     const auto info = juce::JSON::parse(bundle.getChildFile("Contents/Resources/moduleinfo.json").loadFileAsString());

@@ -2,7 +2,7 @@
 #include "core/Http.h"
 
 #ifndef QX_TESKAR_DEFAULT_SERVER
- #error "QX_TESKAR_DEFAULT_SERVER comes from the build settings"
+#error "QX_TESKAR_DEFAULT_SERVER comes from the build settings"
 #endif
 
 namespace qxt
@@ -60,8 +60,8 @@ juce::String serverAddressProblem(const juce::String& base)
         return {};
     if (lower.startsWith("http://") && isLoopbackAddress(base))
         return {};
-    return "The server address \"" + base
-           + "\" cannot be used: QX Teskar talks to its server over https:// only. Check QX_TESKAR_SERVER.";
+    return "The server address \"" + base +
+           "\" cannot be used: QX Teskar talks to its server over https:// only. Check QX_TESKAR_SERVER.";
 }
 
 juce::String unreachableMessage()

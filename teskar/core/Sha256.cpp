@@ -27,7 +27,7 @@ juce::String Sha256::finishHex()
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_DigestFinal_ex(context->md, digest, &length);
-    return juce::String::toHexString(digest, (int) length, 0).toLowerCase();
+    return juce::String::toHexString(digest, (int)length, 0).toLowerCase();
 }
 
 juce::MemoryBlock Sha256::of(const void* data, size_t size)

@@ -10,9 +10,15 @@ extern char** environ;
 
 namespace qx::test
 {
-juce::File StandInServer::signingKey() { return juce::File(QX_TESKAR_MANIFEST_KEY_FILE); }
+juce::File StandInServer::signingKey()
+{
+    return juce::File(QX_TESKAR_MANIFEST_KEY_FILE);
+}
 
-juce::String StandInServer::tokenPrefix() { return QX_TESKAR_TOKEN_PREFIX_FOR_TESTS; }
+juce::String StandInServer::tokenPrefix()
+{
+    return QX_TESKAR_TOKEN_PREFIX_FOR_TESTS;
+}
 
 StandInServer::StandInServer(const juce::StringArray& extraArguments)
 {
@@ -124,7 +130,10 @@ StandInServer::~StandInServer()
     folder.deleteRecursively();
 }
 
-juce::String StandInServer::url() const { return "http://127.0.0.1:" + juce::String(port); }
+juce::String StandInServer::url() const
+{
+    return "http://127.0.0.1:" + juce::String(port);
+}
 
 bool StandInServer::control(const juce::var& changes) const
 {

@@ -32,9 +32,11 @@ struct ScopedEnv
 
 int modeOf(const juce::File& f)
 {
-    struct stat s{};
+    struct stat s
+    {
+    };
     ::stat(f.getFullPathName().toRawUTF8(), &s);
-    return (int) (s.st_mode & 0777);
+    return (int)(s.st_mode & 0777);
 }
 
 /** An address on this computer where nothing listens. */
@@ -62,7 +64,8 @@ protected:
     {
         ASSERT_TRUE(server->running()) << server->why().toStdString();
         server->control(juce::JSON::parse(R"({"accounts_open": true, "next_status": null, "code_ttl": 900,
-                                              "token_prefix": ")" + qx::test::StandInServer::tokenPrefix() + "\"}"));
+                                              "token_prefix": ")" +
+                                          qx::test::StandInServer::tokenPrefix() + "\"}"));
     }
 
     /** A new address for every test, so rate limits of one test do not reach the next. */
@@ -98,7 +101,7 @@ TEST_F(AccountTest, RequestCodeSendsTheTrimmedAddressAndReportsItInLowerCase)
 
     EXPECT_TRUE(qxt::requestCode(freshEmail(), qxt::CodePurpose::reset).ok);
     EXPECT_EQ(server->lastCode()["purpose"].toString(), "reset");
-    EXPECT_TRUE(qxt::requestCode(freshEmail(), (qxt::CodePurpose) 7).ok);
+    EXPECT_TRUE(qxt::requestCode(freshEmail(), (qxt::CodePurpose)7).ok);
     EXPECT_EQ(server->lastCode()["purpose"].toString(), "reset");
 }
 
@@ -135,8 +138,8 @@ TEST_F(AccountTest, SetPasswordWithACodeSignsIn)
     EXPECT_EQ(qxt::setPassword(email, code == "000000" ? "111111" : "000000", "long enough").message,
               "That code is not right. Check the e-mail and try again.");
 
-    const auto r = qxt::setPassword("  " + email.toUpperCase(), code.substring(0, 3) + " " + code.substring(3),
-                                    "long enough");
+    const auto r =
+        qxt::setPassword("  " + email.toUpperCase(), code.substring(0, 3) + " " + code.substring(3), "long enough");
     EXPECT_TRUE(r.ok) << r.message;
     EXPECT_EQ(r.message, "Signed in as " + email + ".");
     const auto account = qxt::loadAccount();
@@ -269,11 +272,21 @@ TEST(ServerAddress, TrailingSlashesGoAndOnlyLoopbackMayBePlainHttp)
         bool usable;
     };
     const Row rows[] = {
-        {"https://api.orvane.com", true},   {"HTTPS://api.orvane.com", true},  {"http://127.0.0.1:8080", true},
-        {"http://127.1.2.3", true},          {"http://localhost:9", true},      {"http://LOCALHOST", true},
-        {"http://[::1]:8080", true},         {"http://api.orvane.com", false},  {"http://127.0.0.1.nip.io", false},
-        {"http://128.0.0.1", false},         {"http://[::2]", false},           {"http://user@evil.com", false},
-        {"http://127.0.0.1@evil.com", false}, {"https://", false},              {"file:///etc", false},
+        {"https://api.orvane.com", true},
+        {"HTTPS://api.orvane.com", true},
+        {"http://127.0.0.1:8080", true},
+        {"http://127.1.2.3", true},
+        {"http://localhost:9", true},
+        {"http://LOCALHOST", true},
+        {"http://[::1]:8080", true},
+        {"http://api.orvane.com", false},
+        {"http://127.0.0.1.nip.io", false},
+        {"http://128.0.0.1", false},
+        {"http://[::2]", false},
+        {"http://user@evil.com", false},
+        {"http://127.0.0.1@evil.com", false},
+        {"https://", false},
+        {"file:///etc", false},
         {"", false},
     };
     for (auto& row : rows)
@@ -353,12 +366,8 @@ TEST(MachineName, CutsTheLastLocalEnding)
         const char* host;
         const char* name;
     };
-    const Row rows[] = {{"studio.local", "studio"},
-                        {"Studio.LOCAL", "Studio"},
-                        {"mix.local.local", "mix.local"},
-                        {"workstation", "workstation"},
-                        {"my.localhost", "my"},
-                        {".local", ""}};
+    const Row rows[] = {{"studio.local", "studio"},     {"Studio.LOCAL", "Studio"}, {"mix.local.local", "mix.local"},
+                        {"workstation", "workstation"}, {"my.localhost", "my"},     {".local", ""}};
     for (auto& row : rows)
     {
         SCOPED_TRACE(row.host);

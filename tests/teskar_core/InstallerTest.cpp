@@ -32,9 +32,15 @@ struct ScopedEnv
     bool had = false;
 };
 
-juce::String buildVersion() { return juce::File(QX_SOURCE_DIR "/VERSION").loadFileAsString().trim(); }
+juce::String buildVersion()
+{
+    return juce::File(QX_SOURCE_DIR "/VERSION").loadFileAsString().trim();
+}
 
-juce::String quoted(const juce::File& f) { return "'" + f.getFullPathName().replace("'", "'\\''") + "'"; }
+juce::String quoted(const juce::File& f)
+{
+    return "'" + f.getFullPathName().replace("'", "'\\''") + "'";
+}
 
 const juce::String incomplete = "The download is incomplete or damaged; nothing was installed. Try again.";
 
@@ -54,15 +60,19 @@ public:
         server->control(juce::JSON::parse(R"({"manifest": "ok", "products": {"korrin": "ok", "opalin": "ok"}})"));
         ASSERT_TRUE(qxt::fetchManifest().ok);
 
-        previousRunner = qxt::setElevatedRunner([this](const juce::String& command, juce::String& output) {
-            commands.add(command);
-            return elevated(command, output);
-        });
-        previousProbe = qxt::setWriteProbe([this](const juce::File& f) {
-            if (systemLocked && f.isAChildOf(root.getChildFile("system")))
-                return false;
-            return f.hasWriteAccess();
-        });
+        previousRunner = qxt::setElevatedRunner(
+            [this](const juce::String& command, juce::String& output)
+            {
+                commands.add(command);
+                return elevated(command, output);
+            });
+        previousProbe = qxt::setWriteProbe(
+            [this](const juce::File& f)
+            {
+                if (systemLocked && f.isAChildOf(root.getChildFile("system")))
+                    return false;
+                return f.hasWriteAccess();
+            });
     }
 
     void TearDown() override
@@ -79,7 +89,8 @@ public:
     juce::StringArray scratchFolders() const
     {
         juce::StringArray found;
-        for (auto& f : juce::File(std::getenv("TMPDIR")).findChildFiles(juce::File::findDirectories, false, "qxteskar-*"))
+        for (auto& f :
+             juce::File(std::getenv("TMPDIR")).findChildFiles(juce::File::findDirectories, false, "qxteskar-*"))
             found.add(f.getFullPathName());
         return found;
     }
@@ -104,24 +115,28 @@ public:
 
     static bool isNew(const juce::File& bundle, const juce::String& name = "Korrin")
     {
-        return !bundle.getChildFile("Contents/old-marker").exists()
-               && bundle.getChildFile("Contents/x86_64-linux/" + name + ".so").getSize() > 100000
-               && qxt::plistVersion(bundle) == buildVersion();
+        return !bundle.getChildFile("Contents/old-marker").exists() &&
+               bundle.getChildFile("Contents/x86_64-linux/" + name + ".so").getSize() > 100000 &&
+               qxt::plistVersion(bundle) == buildVersion();
     }
 
     qxt::Result install(const juce::String& id = "korrin")
     {
-        return qxt::installProduct(id, [this](double p) {
-            std::lock_guard<std::mutex> lock(progressLock);
-            progress.push_back(p);
-        });
+        return qxt::installProduct(id,
+                                   [this](double p)
+                                   {
+                                       std::lock_guard<std::mutex> lock(progressLock);
+                                       progress.push_back(p);
+                                   });
     }
 
     qx::test::TempHome home;
     juce::File root = home.home().getChildFile("plug'in root");
     ScopedEnv rootEnv{"QX_TESKAR_PLUGIN_ROOT", root.getFullPathName()};
     bool systemLocked = false;
-    std::function<int(const juce::String&, juce::String&)> elevated = [](const juce::String& command, juce::String& output) {
+    std::function<int(const juce::String&, juce::String&)> elevated =
+        [](const juce::String& command, juce::String& output)
+    {
         juce::String out;
         const bool ok = qxt::runQuiet({"/bin/sh", "-c", command}, &out);
         output = out;
@@ -214,7 +229,8 @@ TEST_F(InstallerTest, FailedDownloadsLeaveTheOldBundle)
     for (auto& row : rows)
     {
         SCOPED_TRACE(row.mode);
-        ASSERT_TRUE(server->control(juce::JSON::parse(R"({"products": {"korrin": ")" + juce::String(row.mode) + "\"}}")));
+        ASSERT_TRUE(
+            server->control(juce::JSON::parse(R"({"products": {"korrin": ")" + juce::String(row.mode) + "\"}}")));
         ASSERT_TRUE(qxt::fetchManifest().ok);
         const auto r = install();
         EXPECT_FALSE(r.ok);
@@ -272,7 +288,8 @@ TEST_F(InstallerTest, UnwritableSystemFolderGoesThroughOneAdministratorCommand)
     const auto system = oldBundle(systemVst3());
     const auto user = oldBundle(userVst3());
     juce::StringArray scratchSeen;
-    elevated = [&scratchSeen, this](const juce::String& command, juce::String& output) {
+    elevated = [&scratchSeen, this](const juce::String& command, juce::String& output)
+    {
         for (auto& s : scratchFolders())
             scratchSeen.add(s);
         juce::String out;
@@ -292,9 +309,9 @@ TEST_F(InstallerTest, UnwritableSystemFolderGoesThroughOneAdministratorCommand)
     const auto t = systemVst3().getChildFile("Korrin.vst3");
     const auto fresh = systemVst3().getChildFile("Korrin.vst3.new");
     const auto src = scratch.getChildFile("x/Korrin.vst3");
-    EXPECT_EQ(commands[0], "/bin/mkdir -p -- " + quoted(systemVst3()) + " && /bin/rm -rf -- " + quoted(fresh)
-                               + " && /bin/cp -a -- " + quoted(src) + " " + quoted(fresh) + " && /bin/rm -rf -- "
-                               + quoted(t) + " && /bin/mv -f -- " + quoted(fresh) + " " + quoted(t));
+    EXPECT_EQ(commands[0], "/bin/mkdir -p -- " + quoted(systemVst3()) + " && /bin/rm -rf -- " + quoted(fresh) +
+                               " && /bin/cp -a -- " + quoted(src) + " " + quoted(fresh) + " && /bin/rm -rf -- " +
+                               quoted(t) + " && /bin/mv -f -- " + quoted(fresh) + " " + quoted(t));
     EXPECT_TRUE(commands[0].contains("plug'\\''in root"));
 }
 
@@ -318,7 +335,8 @@ TEST_F(InstallerTest, FailedOrCancelledAdministratorCommandKeepsTheOldBundle)
     };
     const Row rows[] = {
         {"copy fails",
-         [](const juce::String& command, juce::String& output) {
+         [](const juce::String& command, juce::String& output)
+         {
              // As if the copy ran out of space: everything before it runs, the copy fails.
              juce::String out;
              const bool ok = qxt::runQuiet({"/bin/sh", "-c", command.replace("/bin/cp -a -- ", "/bin/false ")}, &out);
@@ -361,7 +379,8 @@ TEST_F(InstallerTest, DownloadChecksTheFileNameBeforeAnyRequest)
 {
     const auto target = home.home().getChildFile("target.zip");
     const auto sha = juce::String::repeatedString("0", 64);
-    for (auto* name : {"../manifest.qxm", "plugins/../../v1/account/login", "plugins/", "plugins/.", "./x.zip", "/x.zip", "a//b.zip"})
+    for (auto* name : {"../manifest.qxm", "plugins/../../v1/account/login", "plugins/", "plugins/.", "./x.zip",
+                       "/x.zip", "a//b.zip"})
     {
         SCOPED_TRACE(name);
         EXPECT_FALSE(qxt::isSafePackageName(name));
@@ -410,7 +429,9 @@ TEST(ScratchFolder, IsNewPrivateAndUnguessable)
         EXPECT_TRUE(digits.containsOnly("0123456789abcdef"));
         EXPECT_EQ(digits[12], '4');
         EXPECT_TRUE(juce::String("89ab").containsChar(digits[16]));
-        struct stat s{};
+        struct stat s
+        {
+        };
         ::stat(f.getFullPathName().toRawUTF8(), &s);
         EXPECT_EQ(s.st_mode & 0777, 0700u);
     }

@@ -39,7 +39,8 @@ juce::String closedAddress()
 
 juce::File teskarPackage()
 {
-    static const auto f = [] {
+    static const auto f = []
+    {
         auto file = juce::File::createTempFile(".deb");
         file.replaceWithText("a stand-in for the application's package");
         return file;

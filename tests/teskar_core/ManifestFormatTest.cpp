@@ -23,8 +23,8 @@ const TestKey& key()
 
 juce::String payloadJson(const juce::String& extra = {})
 {
-    return R"({"type": "qx-manifest", "published": 1700000000, "products": {"korrin": {"version": "1.2.0", "linux": {"file": "plugins/Korrin.zip", "sha256": ")"
-           + juce::String::repeatedString("ab", 32) + R"(", "size": 1234}}})" + extra + "}";
+    return R"({"type": "qx-manifest", "published": 1700000000, "products": {"korrin": {"version": "1.2.0", "linux": {"file": "plugins/Korrin.zip", "sha256": ")" +
+           juce::String::repeatedString("ab", 32) + R"(", "size": 1234}}})" + extra + "}";
 }
 
 juce::String bodyWith(const juce::String& payload, const juce::MemoryBlock& signature)
@@ -51,7 +51,8 @@ juce::MemoryBlock encodedBlock(const juce::MemoryBlock& message, int k)
 }
 
 /** A payload variant whose signature passes `accept`, found by changing the publication time. */
-std::pair<juce::String, juce::MemoryBlock> payloadWhoseSignature(const std::function<bool(const juce::MemoryBlock&)>& accept)
+std::pair<juce::String, juce::MemoryBlock>
+payloadWhoseSignature(const std::function<bool(const juce::MemoryBlock&)>& accept)
 {
     for (int i = 0; i < 20000; ++i)
     {
@@ -71,7 +72,10 @@ struct Case
     bool valid;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ManifestBody : public ::testing::TestWithParam<Case>
 {
@@ -92,88 +96,124 @@ TEST_P(ManifestBody, IsCheckedBeforeUse)
 const Case cases[] = {
     {"good", [] { return key().body(payloadJson()); }, true},
     {"good with surrounding whitespace", [] { return "  " + key().body(payloadJson()) + "\n"; }, true},
-    {"bad Base64 in the payload",
-     [] { return key().body(payloadJson()).replaceSection(6, 1, "#"); }, false},
+    {"bad Base64 in the payload", [] { return key().body(payloadJson()).replaceSection(6, 1, "#"); }, false},
     {"bad Base64 in the signature", [] { return key().body(payloadJson()) + "*"; }, false},
-    {"payload Base64 cut short", [] {
+    {"payload Base64 cut short",
+     []
+     {
          const auto b = key().body(payloadJson());
          const auto dot = b.lastIndexOfChar('.');
          return b.substring(0, dot - 1) + b.substring(dot);
-     }, false},
+     },
+     false},
     {"magic in lower case", [] { return "qxm1" + key().body(payloadJson()).substring(4); }, false},
     {"other magic", [] { return "QXM2" + key().body(payloadJson()).substring(4); }, false},
     {"four parts", [] { return key().body(payloadJson()) + ".AAAA"; }, false},
     {"two parts", [] { return key().body(payloadJson()).upToLastOccurrenceOf(".", false, false); }, false},
     {"empty body", [] { return juce::String(); }, false},
-    {"signature one byte long (a zero in front)", [] {
+    {"signature one byte long (a zero in front)",
+     []
+     {
          auto s = key().sign(signedMessage(payloadJson()));
          juce::MemoryBlock longer("\0", 1);
          longer.append(s.getData(), s.getSize());
          return bodyWith(payloadJson(), longer);
-     }, false},
-    {"signature one byte short (its leading zero dropped)", [] {
+     },
+     false},
+    {"signature one byte short (its leading zero dropped)",
+     []
+     {
          auto [payload, s] = payloadWhoseSignature([](const juce::MemoryBlock& sig) { return sig[0] == 0; });
-         juce::MemoryBlock shorter((const char*) s.getData() + 1, s.getSize() - 1);
+         juce::MemoryBlock shorter((const char*)s.getData() + 1, s.getSize() - 1);
          return bodyWith(payload, shorter);
-     }, false},
-    {"the same signature with its leading zero is good", [] {
+     },
+     false},
+    {"the same signature with its leading zero is good",
+     []
+     {
          auto [payload, s] = payloadWhoseSignature([](const juce::MemoryBlock& sig) { return sig[0] == 0; });
          return bodyWith(payload, s);
-     }, true},
-    {"signature plus the modulus (same value mod n)", [] {
+     },
+     true},
+    {"signature plus the modulus (same value mod n)",
+     []
+     {
          BIGNUM* n = nullptr;
          BN_hex2bn(&n, key().modulusHex().toRawUTF8());
-         auto [payload, s] = payloadWhoseSignature([n](const juce::MemoryBlock& sig) {
-             BIGNUM* v = BN_bin2bn((const unsigned char*) sig.getData(), (int) sig.getSize(), nullptr);
-             BN_add(v, v, n);
-             const bool fits = BN_num_bytes(v) <= (int) sig.getSize();
-             BN_free(v);
-             return fits;
-         });
-         BIGNUM* v = BN_bin2bn((const unsigned char*) s.getData(), (int) s.getSize(), nullptr);
+         auto [payload, s] = payloadWhoseSignature(
+             [n](const juce::MemoryBlock& sig)
+             {
+                 BIGNUM* v = BN_bin2bn((const unsigned char*)sig.getData(), (int)sig.getSize(), nullptr);
+                 BN_add(v, v, n);
+                 const bool fits = BN_num_bytes(v) <= (int)sig.getSize();
+                 BN_free(v);
+                 return fits;
+             });
+         BIGNUM* v = BN_bin2bn((const unsigned char*)s.getData(), (int)s.getSize(), nullptr);
          BN_add(v, v, n);
          juce::MemoryBlock bigger(s.getSize());
-         BN_bn2binpad(v, (unsigned char*) bigger.getData(), (int) bigger.getSize());
+         BN_bn2binpad(v, (unsigned char*)bigger.getData(), (int)bigger.getSize());
          BN_free(v);
          BN_free(n);
          return bodyWith(payload, bigger);
-     }, false},
-    {"signature equal to the modulus", [] {
+     },
+     false},
+    {"signature equal to the modulus",
+     []
+     {
          juce::MemoryBlock n;
          n.loadFromHexString(key().modulusHex());
          return bodyWith(payloadJson(), n);
-     }, false},
-    {"raw block built as a signer does is good", [] {
-         return bodyWith(payloadJson(), key().rawSign(encodedBlock(signedMessage(payloadJson()), key().bytes())));
-     }, true},
-    {"digest of another message", [] {
+     },
+     false},
+    {"raw block built as a signer does is good",
+     [] { return bodyWith(payloadJson(), key().rawSign(encodedBlock(signedMessage(payloadJson()), key().bytes()))); },
+     true},
+    {"digest of another message",
+     [] {
          return bodyWith(payloadJson(), key().rawSign(encodedBlock(signedMessage(payloadJson() + " "), key().bytes())));
-     }, false},
-    {"digest over the Base64 text instead of the payload", [] {
+     },
+     false},
+    {"digest over the Base64 text instead of the payload",
+     []
+     {
          juce::MemoryBlock m("QXM1\n", 5);
          const auto b64 = base64(juce::MemoryBlock(payloadJson().toRawUTF8(), payloadJson().getNumBytesAsUTF8()));
          m.append(b64.toRawUTF8(), b64.getNumBytesAsUTF8());
          return bodyWith(payloadJson(), key().sign(m));
-     }, false},
-    {"padding with one 0xFE", [] {
+     },
+     false},
+    {"padding with one 0xFE",
+     []
+     {
          auto block = encodedBlock(signedMessage(payloadJson()), key().bytes());
-         block[10] = (char) 0xfe;
+         block[10] = (char)0xfe;
          return bodyWith(payloadJson(), key().rawSign(block));
-     }, false},
-    {"padding of type 2", [] {
+     },
+     false},
+    {"padding of type 2",
+     []
+     {
          auto block = encodedBlock(signedMessage(payloadJson()), key().bytes());
          block[1] = 2;
          return bodyWith(payloadJson(), key().rawSign(block));
-     }, false},
-    {"DigestInfo with another algorithm", [] {
+     },
+     false},
+    {"DigestInfo with another algorithm",
+     []
+     {
          auto block = encodedBlock(signedMessage(payloadJson()), key().bytes());
          block[key().bytes() - 32 - 19 + 14] = 2; // SHA-384's identifier
          return bodyWith(payloadJson(), key().rawSign(block));
-     }, false},
-    {"payload changed after signing", [] {
+     },
+     false},
+    {"payload changed after signing",
+     []
+     {
          const auto s = key().sign(signedMessage(payloadJson()));
          return bodyWith(payloadJson().replace("1.2.0", "1.2.1"), s);
-     }, false},
+     },
+     false},
     {"type in capitals", [] { return key().body(payloadJson().replace("qx-manifest", "QX-MANIFEST")); }, false},
     {"type not a string", [] { return key().body(payloadJson().replace("\"qx-manifest\"", "1")); }, false},
     {"type missing", [] { return key().body(payloadJson().replace("\"type\": \"qx-manifest\",", "")); }, false},
@@ -211,25 +251,41 @@ TEST(ManifestKey, BuiltInModulusIs2048Bits)
 }
 
 //==============================================================================
-juce::var parse(const juce::String& json) { return juce::JSON::parse(json); }
+juce::var parse(const juce::String& json)
+{
+    return juce::JSON::parse(json);
+}
 
 juce::String product(const juce::String& version, const juce::String& file, const juce::String& sha, int size)
 {
-    return R"({"version": ")" + version + R"(", "linux": {"file": ")" + file + R"(", "sha256": ")" + sha
-           + R"(", "size": )" + juce::String(size) + "}}";
+    return R"({"version": ")" + version + R"(", "linux": {"file": ")" + file + R"(", "sha256": ")" + sha +
+           R"(", "size": )" + juce::String(size) + "}}";
 }
 
 TEST(ManifestRead, KeepsUsablePackagesAndEveryVersion)
 {
     const auto sha = juce::String::repeatedString("AB", 32);
     const auto json = R"({"type": "qx-manifest", "published": 1700000123, "products": {)"
-                      R"("opalin": )" + product("2.0", "o.zip", sha, 10) + ", "
-                      R"("korrin": )" + product("1.0", "k.zip", sha.substring(1), 10) + ", "
-                      R"("zero": )" + product("3.0", "z.zip", sha, 0) + ", "
-                      R"("noname": )" + product("4.0", "", sha, 10) + ", "
-                      R"("mac-only": {"version": "5.0", "mac": {"file": "m.zip", "sha256": ")" + sha + R"(", "size": 5}}},)"
-                      R"("teskar": )" + product("1.0.10", "t/QX.deb", sha, 99) + ", "
-                      R"("installer": )" + product("1.0", "i.zip", "", 99) + "}";
+                      R"("opalin": )" +
+                      product("2.0", "o.zip", sha, 10) +
+                      ", "
+                      R"("korrin": )" +
+                      product("1.0", "k.zip", sha.substring(1), 10) +
+                      ", "
+                      R"("zero": )" +
+                      product("3.0", "z.zip", sha, 0) +
+                      ", "
+                      R"("noname": )" +
+                      product("4.0", "", sha, 10) +
+                      ", "
+                      R"("mac-only": {"version": "5.0", "mac": {"file": "m.zip", "sha256": ")" +
+                      sha +
+                      R"(", "size": 5}}},)"
+                      R"("teskar": )" +
+                      product("1.0.10", "t/QX.deb", sha, 99) +
+                      ", "
+                      R"("installer": )" +
+                      product("1.0", "i.zip", "", 99) + "}";
     qxt::Manifest m;
     qxt::parseManifest(parse(json), m);
 
@@ -251,10 +307,10 @@ TEST(ManifestRead, KeepsUsablePackagesAndEveryVersion)
 TEST(ManifestRead, LaterEntryWithTheSameIdReplacesTheEarlierAndIdsSortByCodePoint)
 {
     const auto sha = juce::String::repeatedString("0f", 32);
-    const auto json = R"({"products": {"opalin": )" + product("1", "a.zip", sha, 1) + R"(, "korrin": )"
-                      + product("1", "k.zip", sha, 1) + R"(, "opalin": )" + product("2", "b.zip", sha, 2)
-                      + R"(}, "installer": )" + product("1", "i.zip", sha, 1) + R"(, "teskar": )"
-                      + product("1", "t.zip", sha, 1) + "}";
+    const auto json = R"({"products": {"opalin": )" + product("1", "a.zip", sha, 1) + R"(, "korrin": )" +
+                      product("1", "k.zip", sha, 1) + R"(, "opalin": )" + product("2", "b.zip", sha, 2) +
+                      R"(}, "installer": )" + product("1", "i.zip", sha, 1) + R"(, "teskar": )" +
+                      product("1", "t.zip", sha, 1) + "}";
     qxt::Manifest m;
     qxt::parseManifest(parse(json), m);
     EXPECT_EQ(m.find("opalin").file, "b.zip");
@@ -266,8 +322,9 @@ TEST(ManifestRead, LaterEntryWithTheSameIdReplacesTheEarlierAndIdsSortByCodePoin
 
 TEST(ManifestRead, MissingOrWrongShapedPartsAddNothing)
 {
-    for (auto* json : {"{}", R"({"products": []})", R"({"products": {"korrin": 5}})", R"({"products": {"korrin": {"linux": 1}}})",
-                       R"({"teskar": "x", "installer": null, "published": "soon"})"})
+    for (auto* json :
+         {"{}", R"({"products": []})", R"({"products": {"korrin": 5}})", R"({"products": {"korrin": {"linux": 1}}})",
+          R"({"teskar": "x", "installer": null, "published": "soon"})"})
     {
         SCOPED_TRACE(json);
         qxt::Manifest m;

@@ -28,8 +28,8 @@ struct ScopedEnv
 
 /** Makes a VST3 bundle with a version in its module information (or its Info.plist) and a
     few bytes of content. */
-juce::File makeBundle(const juce::File& folder, const juce::String& name, const juce::String& version,
-                      int payloadBytes, bool plist = false)
+juce::File makeBundle(const juce::File& folder, const juce::String& name, const juce::String& version, int payloadBytes,
+                      bool plist = false)
 {
     auto bundle = folder.getChildFile(name);
     bundle.getChildFile("Contents/x86_64-linux").createDirectory();
@@ -37,8 +37,8 @@ juce::File makeBundle(const juce::File& folder, const juce::String& name, const 
         .replaceWithText(juce::String::repeatedString("x", payloadBytes));
     if (plist)
         bundle.getChildFile("Contents/Info.plist")
-            .replaceWithText("<plist><dict><key>CFBundleShortVersionString</key>\n  <string> " + version
-                             + " </string></dict></plist>");
+            .replaceWithText("<plist><dict><key>CFBundleShortVersionString</key>\n  <string> " + version +
+                             " </string></dict></plist>");
     else if (version.isNotEmpty())
     {
         bundle.getChildFile("Contents/Resources").createDirectory();
@@ -102,8 +102,8 @@ TEST(FindInstalled, CollectsBothFoldersWithTheHigherVersionAndTheTotalSize)
     EXPECT_EQ(found.files[0], system.getChildFile("Korrin.vst3").getFullPathName());
     EXPECT_EQ(found.files[1], user.getChildFile("Korrin.vst3").getFullPathName());
     EXPECT_EQ(found.version, "1.10.0");
-    const auto infoBytes = system.getChildFile("Korrin.vst3/Contents/Resources/moduleinfo.json").getSize()
-                           + user.getChildFile("Korrin.vst3/Contents/Resources/moduleinfo.json").getSize();
+    const auto infoBytes = system.getChildFile("Korrin.vst3/Contents/Resources/moduleinfo.json").getSize() +
+                           user.getChildFile("Korrin.vst3/Contents/Resources/moduleinfo.json").getSize();
     EXPECT_EQ(found.bytes, 100 + 50 + 5 + infoBytes);
 
     // The status shows the first folder that has the bundle.
@@ -145,23 +145,33 @@ TEST(PlistVersion, ReadsInfoPlistFirstThenModuleInformation)
         const char* expected;
     };
     const Row rows[] = {
-        {"plist version, trimmed", [&] { return makeBundle(dir.getChildFile("a"), "A.vst3", "2.1.0", 1, true); }, "2.1.0"},
+        {"plist version, trimmed", [&] { return makeBundle(dir.getChildFile("a"), "A.vst3", "2.1.0", 1, true); },
+         "2.1.0"},
         {"module information", [&] { return makeBundle(dir.getChildFile("b"), "B.vst3", "1.0.3", 1); }, "1.0.3"},
-        {"binary plist hides module information", [&] {
+        {"binary plist hides module information",
+         [&]
+         {
              auto b = makeBundle(dir.getChildFile("c"), "C.vst3", "9.9.9", 1);
              b.getChildFile("Contents/Info.plist").replaceWithText("bplist00\x01\x02");
              return b;
-         }, ""},
-        {"plist without the key", [&] {
+         },
+         ""},
+        {"plist without the key",
+         [&]
+         {
              auto b = makeBundle(dir.getChildFile("d"), "D.vst3", "", 1);
              b.getChildFile("Contents/Info.plist").replaceWithText("<key>CFBundleVersion</key><string>5</string>");
              return b;
-         }, ""},
-        {"broken module information", [&] {
+         },
+         ""},
+        {"broken module information",
+         [&]
+         {
              auto b = makeBundle(dir.getChildFile("e"), "E.vst3", "1.0", 1);
              b.getChildFile("Contents/Resources/moduleinfo.json").replaceWithText("{\"Version\": ");
              return b;
-         }, ""},
+         },
+         ""},
         {"nothing at all", [&] { return dir.getChildFile("missing.vst3"); }, ""},
     };
     for (auto& row : rows)
@@ -177,8 +187,8 @@ TEST(BuiltBundles, CarryTheirVersionInModuleInformation)
     for (auto* name : {"Korrin", "Opalin"})
     {
         SCOPED_TRACE(name);
-        const auto bundle = build.getChildFile(juce::String("plugins/") + juce::String(name).toLowerCase() + "/" + name
-                                               + "_artefacts/Release/VST3/" + name + ".vst3");
+        const auto bundle = build.getChildFile(juce::String("plugins/") + juce::String(name).toLowerCase() + "/" +
+                                               name + "_artefacts/Release/VST3/" + name + ".vst3");
         if (!bundle.isDirectory())
             GTEST_SKIP() << "no Release bundle in this build";
         EXPECT_EQ(qxt::plistVersion(bundle), juce::File(QX_SOURCE_DIR "/VERSION").loadFileAsString().trim());

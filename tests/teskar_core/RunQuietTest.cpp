@@ -58,9 +58,9 @@ TEST(RunQuiet, DeadlineCoversAChildThatHangsWithItsOutputOpen)
     const auto pidFile = home.home().getChildFile("pid");
     juce::String output;
     const auto start = juce::Time::getMillisecondCounterHiRes();
-    EXPECT_FALSE(qxt::runQuiet({"/bin/sh", "-c", "echo started; sleep 60 & echo $! > '" + pidFile.getFullPathName()
-                                                      + "'; wait"},
-                               &output, 500));
+    EXPECT_FALSE(
+        qxt::runQuiet({"/bin/sh", "-c", "echo started; sleep 60 & echo $! > '" + pidFile.getFullPathName() + "'; wait"},
+                      &output, 500));
     EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - start, 30000.0);
     EXPECT_EQ(output, "started\n");
     // The grandchild went with its process group.

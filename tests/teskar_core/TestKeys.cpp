@@ -16,7 +16,7 @@ struct TestKey::Impl
 
 TestKey::TestKey(int bits) : impl(std::make_unique<Impl>())
 {
-    impl->key = EVP_RSA_gen((unsigned int) bits);
+    impl->key = EVP_RSA_gen((unsigned int)bits);
 }
 
 TestKey::~TestKey() = default;
@@ -26,7 +26,7 @@ std::unique_ptr<TestKey> TestKey::fromFile(const juce::File& pem)
     std::unique_ptr<TestKey> k(new TestKey());
     k->impl = std::make_unique<Impl>();
     const auto text = pem.loadFileAsString();
-    BIO* bio = BIO_new_mem_buf(text.toRawUTF8(), (int) text.getNumBytesAsUTF8());
+    BIO* bio = BIO_new_mem_buf(text.toRawUTF8(), (int)text.getNumBytesAsUTF8());
     k->impl->key = PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr);
     BIO_free(bio);
     return k->impl->key != nullptr ? std::move(k) : nullptr;
@@ -43,16 +43,19 @@ juce::String TestKey::modulusHex() const
     return text;
 }
 
-int TestKey::bytes() const { return EVP_PKEY_get_size(impl->key); }
+int TestKey::bytes() const
+{
+    return EVP_PKEY_get_size(impl->key);
+}
 
 juce::MemoryBlock TestKey::sign(const juce::MemoryBlock& message) const
 {
     EVP_MD_CTX* md = EVP_MD_CTX_new();
     EVP_DigestSignInit(md, nullptr, EVP_sha256(), nullptr, impl->key);
     size_t length = 0;
-    EVP_DigestSign(md, nullptr, &length, (const unsigned char*) message.getData(), message.getSize());
+    EVP_DigestSign(md, nullptr, &length, (const unsigned char*)message.getData(), message.getSize());
     juce::MemoryBlock out(length);
-    EVP_DigestSign(md, (unsigned char*) out.getData(), &length, (const unsigned char*) message.getData(),
+    EVP_DigestSign(md, (unsigned char*)out.getData(), &length, (const unsigned char*)message.getData(),
                    message.getSize());
     out.setSize(length);
     EVP_MD_CTX_free(md);
@@ -64,10 +67,10 @@ juce::MemoryBlock TestKey::rawSign(const juce::MemoryBlock& block) const
     EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new(impl->key, nullptr);
     EVP_PKEY_sign_init(ctx);
     EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_NO_PADDING);
-    size_t length = (size_t) bytes();
+    size_t length = (size_t)bytes();
     juce::MemoryBlock out(length);
-    const auto ok = EVP_PKEY_sign(ctx, (unsigned char*) out.getData(), &length,
-                                  (const unsigned char*) block.getData(), block.getSize());
+    const auto ok = EVP_PKEY_sign(ctx, (unsigned char*)out.getData(), &length, (const unsigned char*)block.getData(),
+                                  block.getSize());
     EVP_PKEY_CTX_free(ctx);
     if (ok != 1)
         return {};
@@ -83,7 +86,10 @@ juce::MemoryBlock signedMessage(const juce::String& payload)
     return m;
 }
 
-juce::String base64(const juce::MemoryBlock& data) { return juce::Base64::toBase64(data.getData(), data.getSize()); }
+juce::String base64(const juce::MemoryBlock& data)
+{
+    return juce::Base64::toBase64(data.getData(), data.getSize());
+}
 
 juce::String TestKey::body(const juce::String& payload) const
 {

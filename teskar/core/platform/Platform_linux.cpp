@@ -40,11 +40,20 @@ const juce::Array<PluginFormat>& pluginFormats()
     return formats;
 }
 
-juce::File systemPluginBase() { return juce::File("/"); }
+juce::File systemPluginBase()
+{
+    return juce::File("/");
+}
 
-juce::File userPluginBase() { return homeFolder(); }
+juce::File userPluginBase()
+{
+    return homeFolder();
+}
 
-juce::String installedFormatsText() { return "VST3"; }
+juce::String installedFormatsText()
+{
+    return "VST3";
+}
 
 juce::StringArray unpackCommand(const juce::File& archive, const juce::File& folder)
 {
@@ -61,9 +70,15 @@ juce::String shellCopy(const juce::String& source, const juce::String& target)
     return "/bin/cp -a -- " + source + " " + target;
 }
 
-juce::String shellRemove(const juce::String& path) { return "/bin/rm -rf -- " + path; }
+juce::String shellRemove(const juce::String& path)
+{
+    return "/bin/rm -rf -- " + path;
+}
 
-juce::String shellMakeFolder(const juce::String& path) { return "/bin/mkdir -p -- " + path; }
+juce::String shellMakeFolder(const juce::String& path)
+{
+    return "/bin/mkdir -p -- " + path;
+}
 
 juce::String shellMove(const juce::String& source, const juce::String& target)
 {
@@ -72,8 +87,8 @@ juce::String shellMove(const juce::String& source, const juce::String& target)
 
 int runElevated(const juce::String& command, juce::String& output)
 {
-    const auto outcome = spawnAndWait({"/usr/bin/pkexec", "/bin/sh", "-c", command}, &output, 120000,
-                                      [] { return callerShouldStop(); });
+    const auto outcome =
+        spawnAndWait({"/usr/bin/pkexec", "/bin/sh", "-c", command}, &output, 120000, [] { return callerShouldStop(); });
     if (!outcome.started)
         return -1;
     return outcome.exited ? outcome.exitCode : -1;
@@ -84,7 +99,10 @@ void refreshPluginRegistry()
     // Linux hosts rescan their plug-in folders themselves; there is no registry process to end.
 }
 
-juce::String fallbackMachineName() { return juce::SystemStats::getOperatingSystemName(); }
+juce::String fallbackMachineName()
+{
+    return juce::SystemStats::getOperatingSystemName();
+}
 
 juce::StringArray openFileCommand(const juce::File& file)
 {

@@ -27,11 +27,20 @@ const juce::Array<PluginFormat>& pluginFormats()
     return formats;
 }
 
-juce::File systemPluginBase() { return juce::File("/"); }
+juce::File systemPluginBase()
+{
+    return juce::File("/");
+}
 
-juce::File userPluginBase() { return juce::File::getSpecialLocation(juce::File::userHomeDirectory); }
+juce::File userPluginBase()
+{
+    return juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+}
 
-juce::String installedFormatsText() { return "Audio Unit and VST3"; }
+juce::String installedFormatsText()
+{
+    return "Audio Unit and VST3";
+}
 
 juce::StringArray unpackCommand(const juce::File& archive, const juce::File& folder)
 {
@@ -48,9 +57,15 @@ juce::String shellCopy(const juce::String& source, const juce::String& target)
     return "/usr/bin/ditto " + source + " " + target;
 }
 
-juce::String shellRemove(const juce::String& path) { return "/bin/rm -rf " + path; }
+juce::String shellRemove(const juce::String& path)
+{
+    return "/bin/rm -rf " + path;
+}
 
-juce::String shellMakeFolder(const juce::String& path) { return "/bin/mkdir -p " + path; }
+juce::String shellMakeFolder(const juce::String& path)
+{
+    return "/bin/mkdir -p " + path;
+}
 
 juce::String shellMove(const juce::String& source, const juce::String& target)
 {
@@ -62,8 +77,8 @@ int runElevated(const juce::String& command, juce::String& output)
     // The system's administrator prompt runs the command through AppleScript.
     const auto escaped = command.replace("\\", "\\\\").replace("\"", "\\\"");
     const auto script = "do shell script \"" + escaped + "\" with administrator privileges";
-    const auto outcome = spawnAndWait({"/usr/bin/osascript", "-e", script}, &output, 120000,
-                                      [] { return callerShouldStop(); });
+    const auto outcome =
+        spawnAndWait({"/usr/bin/osascript", "-e", script}, &output, 120000, [] { return callerShouldStop(); });
     if (!outcome.started)
         return -1;
     if (outcome.exited && outcome.exitCode == 0)
@@ -86,9 +101,12 @@ juce::String fallbackMachineName()
     @autoreleasepool
     {
         const auto version = [[NSProcessInfo processInfo] operatingSystemVersion];
-        return "Mac OSX " + juce::String((int) version.majorVersion) + "." + juce::String((int) version.minorVersion);
+        return "Mac OSX " + juce::String((int)version.majorVersion) + "." + juce::String((int)version.minorVersion);
     }
 }
 
-juce::StringArray openFileCommand(const juce::File& file) { return {"/usr/bin/open", file.getFullPathName()}; }
+juce::StringArray openFileCommand(const juce::File& file)
+{
+    return {"/usr/bin/open", file.getFullPathName()};
+}
 } // namespace qxt::platform

@@ -59,15 +59,15 @@ SpawnOutcome spawnAndWait(const juce::StringArray& arguments, juce::String* outp
     {
         int fds[2];
         // Close-on-exec, so no other child started meanwhile inherits our pipe.
-       #if defined(__linux__)
+#if defined(__linux__)
         if (::pipe2(fds, O_CLOEXEC) != 0)
             return outcome;
-       #else
+#else
         if (::pipe(fds) != 0)
             return outcome;
         ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
         ::fcntl(fds[1], F_SETFD, FD_CLOEXEC);
-       #endif
+#endif
         readEnd.fd = fds[0];
         writeEnd.fd = fds[1];
     }
@@ -120,7 +120,8 @@ SpawnOutcome spawnAndWait(const juce::StringArray& arguments, juce::String* outp
         ::fcntl(readEnd.fd, F_SETFL, ::fcntl(readEnd.fd, F_GETFL) | O_NONBLOCK);
 
     juce::MemoryOutputStream collected;
-    auto drain = [&] {
+    auto drain = [&]
+    {
         if (readEnd.fd < 0)
             return;
         char buffer[8192];
@@ -129,7 +130,7 @@ SpawnOutcome spawnAndWait(const juce::StringArray& arguments, juce::String* outp
             const auto n = ::read(readEnd.fd, buffer, sizeof(buffer));
             if (n > 0)
             {
-                collected.write(buffer, (size_t) n);
+                collected.write(buffer, (size_t)n);
                 continue;
             }
             if (n == 0)

@@ -330,7 +330,7 @@ void Shell::askSaveName()
 
 void Shell::saveNameConfirmed(bool ok, const juce::String& name)
 {
-    if (ok && name.trim().isNotEmpty())
+    if (ok && qx::Session::presetFileStem(name).isNotEmpty())
         session.savePresetAs(name); // fails quietly
     closeDialog();
 }
@@ -343,7 +343,8 @@ void Shell::askRename(const juce::File& file)
 
 void Shell::renameConfirmed(bool ok, const juce::String& name, const juce::File& file)
 {
-    if (!ok || name.trim().isEmpty())
+    // A name of only characters a file name cannot hold is as blank as an empty one.
+    if (!ok || qx::Session::presetFileStem(name).isEmpty())
     {
         closeDialog();
         return;

@@ -346,6 +346,12 @@ TEST_F(MenuFixture, RenameReportsANameThatIsTaken)
     answer(true);
     EXPECT_EQ(editor->dialog, nullptr);
 
+    // A name a file cannot carry is blank: the dialog just closes, nothing is reported.
+    editor->optionsMenuItemChosen(Shell::renamePreset, a);
+    answer(true, "//:?");
+    EXPECT_EQ(editor->dialog, nullptr);
+    EXPECT_TRUE(a.existsAsFile());
+
     editor->optionsMenuItemChosen(Shell::renamePreset, a);
     answer(true, "Gamma");
     EXPECT_EQ(editor->dialog, nullptr);

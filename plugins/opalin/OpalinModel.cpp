@@ -247,7 +247,8 @@ float OpalinModel::process(float* const* channelData, int channelCount, int numS
     const bool inputShaperUsed = t.inputShapeCubic != 0.0f || t.inputShapeSquare != 0.0f;
     const bool outputShaperUsed = t.outputShapeCubic != 0.0f || t.outputShapeSquare != 0.0f;
     const float invClipPower = 1.0f / t.clipPower;
-    const float clipBias = qx::opalin::softClip(t.tubeBias, t.clipPower, invClipPower);
+    const float clipIdentity = qx::opalin::softClipIdentityBelow(t.clipPower);
+    const float clipBias = qx::opalin::softClip(t.tubeBias, t.clipPower, invClipPower, clipIdentity);
 
     float x[maxChannels];
     float candidate[maxChannels];
@@ -412,7 +413,8 @@ float OpalinModel::process(float* const* channelData, int channelCount, int numS
                 const float o = b * G;
 
                 const float tw = (o + t.tubeSquare * (o * o) - t.tubeCube * (o * o * o)) / t.tubeScale + t.tubeBias;
-                float tube = t.tubeScale * (qx::opalin::softClip(tw, t.clipPower, invClipPower) - clipBias);
+                float tube =
+                    t.tubeScale * (qx::opalin::softClip(tw, t.clipPower, invClipPower, clipIdentity) - clipBias);
 
                 if (outputShaperUsed)
                 {

@@ -1,4 +1,5 @@
 // The leveler's settings, static behaviour and state handling.
+#include "OpalinMath.h"
 #include "OpalinModelTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -348,4 +349,29 @@ TEST(OpalinModel, ColourSwitchGlidesOverFourMilliseconds)
     s = 0.1f;
     m.process(ch, 1, 1);
     EXPECT_EQ(s, 0.1f * m.gainTarget);
+}
+
+TEST(OpalinModel, SoftClipShortcutGivesTheSameFloats)
+{
+    // Around the shortcut's edge and across the whole range, for the tuned power and others.
+    for (const float p : {5.93f, 1.0f, 2.5f, 12.0f})
+    {
+        SCOPED_TRACE(p);
+        const float invP = 1.0f / p;
+        const float edge = qx::opalin::softClipIdentityBelow(p);
+        ASSERT_GT(edge, 0.0f);
+        std::vector<float> xs = {0.0f, -0.0f, 1.0e-30f, edge, -edge, 1.0f, -1.0f, 100.0f};
+        for (float x = edge * 0.5f; x < edge * 2.0f; x = std::nextafter(x, 1.0f) + edge * 1.0e-4f)
+            xs.push_back(x);
+        for (float x = 1.0e-6f; x < 1000.0f; x *= 1.01f)
+            xs.push_back(-x);
+        for (const float x : xs)
+        {
+            const float plain = x / std::pow(1.0f + std::pow(std::abs(x), p), invP);
+            const float quick = qx::opalin::softClip(x, p, invP, edge);
+            ASSERT_EQ(std::memcmp(&plain, &quick, sizeof(float)), 0) << x;
+        }
+    }
+    EXPECT_EQ(qx::opalin::softClipIdentityBelow(0.0f), 0.0f);
+    EXPECT_EQ(qx::opalin::softClipIdentityBelow(-2.0f), 0.0f);
 }

@@ -146,8 +146,8 @@ Profile korrinKnob(float hw, bool small)
             // Spun aluminium, shaded by radius only: lighter in the middle, machined rings.
             float t = f / capEdge;
             int ring = (int) (r * 1.7f);
-            float rings = (hashNoise(ring, 7, 31) - 0.5f) * 0.05f + 0.012f * std::sin(r * 2.9f);
-            float v = 0.80f - 0.16f * t * t + rings;
+            float rings = (hashNoise(ring, 7, 31) - 0.5f) * 0.06f + 0.015f * std::sin(r * 2.9f);
+            float v = 0.64f - 0.10f * t * t + rings + 0.07f * std::exp(-std::pow((t - 0.42f) / 0.16f, 2.0f));
             if (f > capEdge - 0.035f)
                 v = 0.93f - 0.5f * smoothstep(capEdge - 0.035f, capEdge, f); // polished chamfer
             if (f < 0.06f)
@@ -164,9 +164,9 @@ Profile korrinKnob(float hw, bool small)
         else if (f < skirtOut)
         {
             // The skirt's top: satin black, a shallow cone.
-            s.colour = Rgb::grey(0.075f);
+            s.colour = Rgb::grey(0.085f);
             s.slope = 0.30f + (f - grooveOut) * 0.8f;
-            s.specular = 0.20f;
+            s.specular = 0.32f;
             s.shininess = 14.0f;
             s.spun = 0.8f;
             if (f < grooveOut + 0.02f)
@@ -344,47 +344,59 @@ namespace
 {
 Profile nutProfile(float s, LeverLook look)
 {
-    const float washer = look == LeverLook::korrin ? 0.30f : 0.30f;
-    const float nut = look == LeverLook::korrin ? 0.26f : 0.21f;
-    const float bush = look == LeverLook::korrin ? 0.115f : 0.095f;
+    const bool korrin = look == LeverLook::korrin;
+    const float washer = korrin ? 0.30f : 0.33f;  // flat washer under the nut
+    const float apothem = korrin ? 0.225f : 0.20f; // hex nut, flat side to flat side / 2
+    const float bush = korrin ? 0.105f : 0.10f;    // threaded collar the lever comes out of
     return [=](float r, float theta) {
         const float f = r / s;
+        // Nearest flat of the hex (flats face up, down and at 60 degree steps).
+        const float step = pi / 3.0f;
+        const float facet = std::round(theta / step) * step;
+        const float delta = theta - facet;
+        const float along = f * std::cos(delta); // distance towards that flat
         Surface su;
         if (f < bush * 0.55f)
         {
-            su.colour = Rgb::grey(0.02f); // the hole the lever comes out of
+            su.colour = Rgb::grey(0.03f);
             su.lit = false;
         }
         else if (f < bush)
         {
-            su.colour = Rgb::grey(0.75f);
-            su.slope = -0.5f + (f / bush) * 0.9f;
-            su.chrome = 1.0f;
-            su.specular = 0.3f;
-        }
-        else if (f < nut)
-        {
-            // Ring nut: chrome with six slots.
-            float slot = std::cos(theta * 6.0f);
-            su.colour = Rgb::grey(0.80f);
-            su.chrome = 1.0f;
-            su.slope = 0.15f + 0.9f * smoothstep(nut - 0.05f, nut, f);
+            float t = (f - bush * 0.55f) / (bush * 0.45f);
+            su.colour = Rgb::grey(0.78f);
+            su.slope = -0.7f + 1.6f * t;
+            su.chrome = 0.85f;
             su.specular = 0.35f;
             su.shininess = 30;
-            if (slot > 0.94f && f > bush + 0.02f)
-                su.colour = Rgb::grey(0.18f);
+        }
+        else if (along < apothem)
+        {
+            // Top of the nut, chamfered towards each flat.
+            const float chamfer = apothem * 0.22f;
+            const float edge = along > apothem - chamfer ? 0.75f : 0.0f;
+            su.colour = Rgb::grey(0.74f);
+            su.slope = edge * std::cos(delta);
+            su.tilt = -edge * std::sin(delta);
+            su.chrome = 0.8f;
+            su.specular = 0.45f;
+            su.shininess = 26;
+            if (f < bush + 0.012f)
+                su.colour = Rgb::grey(0.35f); // seat of the collar
         }
         else if (f < washer)
         {
-            su.colour = Rgb::grey(0.62f);
-            su.slope = 0.12f;
+            su.colour = Rgb::grey(0.60f);
+            su.slope = 0.10f + 0.9f * smoothstep(washer - 0.025f, washer, f);
             su.spun = 1.0f;
-            su.specular = 0.4f;
+            su.specular = 0.45f;
             su.shininess = 16.0f;
-            su.chrome = 0.35f;
+            su.chrome = 0.3f;
+            if (along < apothem + 0.012f)
+                su.colour = Rgb::grey(0.22f); // contact shadow of the nut
         }
         else
-            su = shadowRing(f, washer, washer + 0.06f, 0.5f);
+            su = shadowRing(f, washer, washer + 0.07f, 0.5f);
         return su;
     };
 }
@@ -397,10 +409,10 @@ juce::Image drawToggleStrip(LeverLook look, int size, bool horizontal)
     shadeLathe(base, 0, 0, size, c, c, nutProfile(s, look), 0.0f, s * 0.37f, 3, 0.0f);
 
     const bool korrin = look == LeverLook::korrin;
-    const float length = s * (korrin ? 0.43f : 0.40f);
-    const float baseW = s * (korrin ? 0.085f : 0.085f), tipW = s * (korrin ? 0.062f : 0.07f);
-    const float ballR = s * (korrin ? 0.058f : 0.066f);
-    const float maxTilt = 0.62f; // radians either side of straight out
+    const float maxTilt = 0.60f;                          // radians either side of straight out
+    const float length = s * 0.35f / std::sin(maxTilt);   // reaches 35 % of the frame at either end
+    const float baseW = s * (korrin ? 0.075f : 0.08f), tipW = s * (korrin ? 0.095f : 0.10f); // a bat: wider at the tip
+    const float ballR = tipW * 0.72f;
 
     juce::Image strip = blank(size, size * 9, true);
     for (int i = 0; i < 9; ++i)
@@ -428,27 +440,32 @@ juce::Image drawToggleStrip(LeverLook look, int size, bool horizontal)
                 return std::make_pair(p, nrm);
             };
             // Shadow cast down and to the right; it grows with the lever's reach.
-            const juce::Point<float> shadowShift{s * 0.035f + std::abs(reach) * 0.10f, s * 0.06f + std::abs(reach) * 0.18f};
+            const juce::Point<float> shadowShift{s * 0.02f + std::abs(reach) * 0.08f, s * 0.03f + std::abs(reach) * 0.10f};
             for (int k = 3; k >= 1; --k)
             {
-                auto [sp, n] = bat(from, to + shadowShift, baseW + k * s * 0.02f, tipW + k * s * 0.03f);
+                auto [sp, n] = bat(from, to + shadowShift, baseW + k * s * 0.012f, tipW + k * s * 0.018f);
                 juce::ignoreUnused(n);
-                sp.addEllipse(to.x + shadowShift.x - ballR - k * 1.5f, to.y + shadowShift.y - ballR - k * 1.5f,
-                              2 * ballR + k * 3.0f, 2 * ballR + k * 3.0f);
-                g.setColour(juce::Colour::fromFloatRGBA(0, 0, 0, 0.13f));
+                const float grow = k * s * 0.01f;
+                sp.addEllipse(to.x + shadowShift.x - ballR - grow, to.y + shadowShift.y - ballR - grow,
+                              2 * (ballR + grow), 2 * (ballR + grow));
+                g.setColour(juce::Colour::fromFloatRGBA(0, 0, 0, 0.12f));
                 g.fillPath(sp);
             }
-            // The chrome bat: shaded across its width like a polished cylinder.
+            // The chrome bat: shaded across its width like a polished cylinder lit from the upper left.
             auto [body, n] = bat(from, to, baseW, tipW);
-            juce::Point<float> mid = (from + to) * 0.5f;
-            juce::ColourGradient grad(juce::Colour(0xff2a2b2e), mid - n * (baseW * 0.55f), juce::Colour(0xff3a3b3e),
-                                      mid + n * (baseW * 0.55f), false);
-            const bool nIsUp = (n.y < 0) || (n.y == 0 && n.x < 0);
-            grad.addColour(nIsUp ? 0.28 : 0.72, juce::Colour(0xfff4f5f7));
-            grad.addColour(nIsUp ? 0.45 : 0.55, juce::Colour(0xffb8bbc0));
-            grad.addColour(nIsUp ? 0.7 : 0.3, juce::Colour(0xff6d7075));
+            juce::Point<float> lit = n;
+            if (lit.x + lit.y > 0)
+                lit = -lit;
+            const juce::Point<float> mid = (from + to) * 0.5f;
+            const float half = std::max(baseW, tipW) * 0.55f;
+            juce::ColourGradient grad(juce::Colour(0xff3e4146), mid - lit * half, juce::Colour(0xff8e9197), mid + lit * half, false);
+            grad.addColour(0.35, juce::Colour(0xff9da0a6));
+            grad.addColour(0.62, juce::Colour(0xffffffff));
+            grad.addColour(0.78, juce::Colour(0xffd9dce0));
             g.setGradientFill(grad);
             g.fillPath(body);
+            g.setColour(juce::Colour(0x40000000));
+            g.strokePath(body, juce::PathStrokeType(std::max(0.5f, s * 0.006f)));
             // The rounded end, nearest the viewer.
             const float bz = ballR * (1.0f + 0.12f * std::cos(tilt));
             juce::ColourGradient ball(juce::Colour(0xffffffff), to.x - bz * 0.35f, to.y - bz * 0.4f, juce::Colour(0xff55585e),

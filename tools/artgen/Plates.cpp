@@ -128,6 +128,19 @@ std::vector<ScaleMark> linearMarks(int steps, const std::function<juce::String(i
     return marks;
 }
 
+// The maker's star: four points with concave sides.
+juce::Path fourPointStar(float cx, float cy, float halfHeight, float halfWidth, float waist)
+{
+    juce::Path p;
+    p.startNewSubPath(cx, cy - halfHeight);
+    p.quadraticTo(cx + waist, cy - waist, cx + halfWidth, cy);
+    p.quadraticTo(cx + waist, cy + waist, cx, cy + halfHeight);
+    p.quadraticTo(cx - waist, cy + waist, cx - halfWidth, cy);
+    p.quadraticTo(cx - waist, cy - waist, cx, cy - halfHeight);
+    p.closeSubPath();
+    return p;
+}
+
 juce::String signedDb(int v)
 {
     return v > 0 ? "+" + juce::String(v) : juce::String(v);
@@ -292,9 +305,9 @@ juce::Image drawKorrinPlate()
 
         // Input and output: printed in dB, 4.5 degrees a dB.
         drawKnobScale(g, 292, 166, 112, 122, 138,
-                      linearMarks(6, [](int i) { return signedDb(-20 + 10 * i); }, true), 13.0f, ink);
+                      linearMarks(6, [](int i) { return signedDb(-20 + 10 * i); }, true), 14.5f, ink);
         drawKnobScale(g, 690, 166, 112, 122, 138,
-                      linearMarks(6, [](int i) { return signedDb(-40 + 10 * i); }, true), 13.0f, ink);
+                      linearMarks(6, [](int i) { return signedDb(-40 + 10 * i); }, true), 14.5f, ink);
         drawText(g, "INPUT", 17.0f, Weight::semiBold, 292, 300, ink, Anchor::centre, 0.22f);
         drawText(g, "OUTPUT", 17.0f, Weight::semiBold, 690, 300, ink, Anchor::centre, 0.22f);
         drawText(g, "dB", 11.0f, Weight::medium, 292, 322, dim);
@@ -302,9 +315,9 @@ juce::Image drawKorrinPlate()
 
         // Attack and release run backwards: fastest fully clockwise.
         drawKnobScale(g, 1000, 102, 51, 57, 68,
-                      {{-135, "800"}, {-47, "300"}, {0, "150"}, {58, "50"}, {135, "20"}}, 10.5f, ink);
+                      {{-135, "800"}, {-47, "300"}, {0, "150"}, {58, "50"}, {135, "20"}}, 11.5f, ink);
         drawKnobScale(g, 1000, 250, 51, 57, 68,
-                      {{-135, "1100"}, {-44, "500"}, {0, "300"}, {73, "100"}, {135, "50"}}, 10.5f, ink);
+                      {{-135, "1100"}, {-44, "500"}, {0, "300"}, {73, "100"}, {135, "50"}}, 11.5f, ink);
         drawText(g, "ATTACK", 13.0f, Weight::semiBold, 893, 96, ink, Anchor::centre, 0.2f);
         drawText(g, juce::String::fromUTF8("\xc2\xb5s"), 10.0f, Weight::medium, 893, 115, dim);
         drawText(g, "RELEASE", 13.0f, Weight::semiBold, 893, 244, ink, Anchor::centre, 0.2f);
@@ -312,7 +325,7 @@ juce::Image drawKorrinPlate()
 
         // Mix.
         drawKnobScale(g, 491, 258, 37, 42, 51,
-                      {{-135, "0"}, {-67.5, {}, false}, {0, "50"}, {67.5, {}, false}, {135, "100"}}, 9.5f, ink);
+                      {{-135, "0"}, {-67.5, {}, false}, {0, "50"}, {67.5, {}, false}, {135, "100"}}, 10.5f, ink);
         drawText(g, "MIX", 12.0f, Weight::semiBold, 491, 313, ink, Anchor::centre, 0.22f);
 
         // Colour switch: lever right is on.
@@ -325,7 +338,7 @@ juce::Image drawKorrinPlate()
         const char* ratios[4] = {"4:1", "8:1", "12:1", "20:1"};
         const int ratioY[4] = {232, 178, 124, 70};
         for (int i = 0; i < 4; ++i)
-            drawText(g, ratios[i], 11.0f, Weight::medium, 1180, ratioY[i] + 27.0f, ink, Anchor::right);
+            drawText(g, ratios[i], 12.5f, Weight::medium, 1180, ratioY[i] + 27.0f, ink, Anchor::right);
         drawText(g, "ALL: SHIFT", 8.0f, Weight::medium, 1202, 302, dim, Anchor::centre, 0.18f);
 
         // Meter keys: GR at the top, OFF at the bottom; labels right of each key.
@@ -333,7 +346,7 @@ juce::Image drawKorrinPlate()
         const char* meters[4] = {"GR", "+8", "+4", "OFF"};
         const int meterY[4] = {70, 124, 178, 232};
         for (int i = 0; i < 4; ++i)
-            drawText(g, meters[i], 11.0f, Weight::medium, 1700, meterY[i] + 27.0f, ink, Anchor::left);
+            drawText(g, meters[i], 12.5f, Weight::medium, 1700, meterY[i] + 27.0f, ink, Anchor::left);
 
         // Power lamp and switch.
         drawText(g, "POWER", 12.0f, Weight::semiBold, 1840, 72, ink, Anchor::centre, 0.22f);
@@ -349,8 +362,10 @@ juce::Image drawKorrinPlate()
         g.setColour(accent);
         g.fillRect(1405.0f, 318.0f, 70.0f, 2.0f);
 
-        // Maker's mark at the left edge.
-        drawText(g, "ORVANE", 10.0f, Weight::semiBold, 80, 322, dim, Anchor::centre, 0.45f);
+        // Maker's mark in the free space left of the input knob.
+        g.setColour(accent);
+        g.fillPath(fourPointStar(82, 150, 13.0f, 8.5f, 1.6f));
+        drawText(g, "ORVANE", 9.0f, Weight::semiBold, 82, 178, dim, Anchor::centre, 0.45f);
 
         for (auto [x, y] : {std::pair{34.0f, 34.0f}, {34.0f, 320.0f}, {1890.0f, 34.0f}, {1890.0f, 320.0f}})
             drawScrew(g, x, y, 8.0f, 5);
@@ -387,21 +402,21 @@ juce::Image drawOpalinPlate()
 
         // Gain and peak reduction: 0 to 100 over 270 degrees.
         auto tens = [](int i) { return juce::String(i * 10); };
-        drawKnobScale(g, 560, 300, 80, 90, 106, linearMarks(10, tens, true), 12.0f, ink);
-        drawKnobScale(g, 1360, 300, 80, 90, 106, linearMarks(10, tens, true), 12.0f, ink);
+        drawKnobScale(g, 560, 300, 80, 90, 107, linearMarks(10, tens, true), 13.5f, ink);
+        drawKnobScale(g, 1360, 300, 80, 90, 107, linearMarks(10, tens, true), 13.5f, ink);
         drawText(g, "GAIN", 17.0f, Weight::semiBold, 560, 420, ink, Anchor::centre, 0.24f);
         drawText(g, "PEAK REDUCTION", 17.0f, Weight::semiBold, 1360, 420, ink, Anchor::centre, 0.24f);
 
         // Meter selector: three positions, 60 degrees apart.
-        drawKnobScale(g, 1580, 196, 56, 64, 78, {{-60, "+10"}, {0, "GR"}, {60, "+4"}}, 11.0f, ink);
+        drawKnobScale(g, 1580, 196, 56, 64, 78, {{-60, "+10"}, {0, "GR"}, {60, "+4"}}, 12.5f, ink);
         drawText(g, "METER", 14.0f, Weight::semiBold, 1580, 276, ink, Anchor::centre, 0.24f);
-        drawText(g, "OUTPUT", 8.0f, Weight::medium, 1524, 138, dim, Anchor::centre, 0.2f);
-        drawText(g, "OUTPUT", 8.0f, Weight::medium, 1636, 138, dim, Anchor::centre, 0.2f);
+        drawText(g, "OUTPUT", 7.5f, Weight::medium, 1505, 173, dim, Anchor::centre, 0.2f);
+        drawText(g, "OUTPUT", 7.5f, Weight::medium, 1655, 173, dim, Anchor::centre, 0.2f);
 
         // Emphasis and mix.
         std::vector<ScaleMark> small{{-135, "0"}, {-67.5, {}, false}, {0, "50"}, {67.5, {}, false}, {135, "100"}};
-        drawKnobScale(g, 1752, 196, 38, 43, 53, small, 9.5f, ink);
-        drawKnobScale(g, 1752, 384, 38, 43, 53, small, 9.5f, ink);
+        drawKnobScale(g, 1752, 196, 38, 43, 53, small, 10.5f, ink);
+        drawKnobScale(g, 1752, 384, 38, 43, 53, small, 10.5f, ink);
         drawText(g, "HF EMPHASIS", 12.0f, Weight::semiBold, 1752, 262, ink, Anchor::centre, 0.22f);
         drawText(g, "MIX", 12.0f, Weight::semiBold, 1752, 450, ink, Anchor::centre, 0.22f);
 

@@ -76,6 +76,7 @@ void placePanel(juce::Graphics& g, const juce::Image& panel, float x, float y, f
         s.applyTransform(t.translated(k * 2.0f, k * 4.0f));
         g.fillPath(s);
     }
+    g.setOpacity(1.0f);
     g.drawImageTransformed(panel, t);
 }
 
@@ -93,19 +94,22 @@ juce::Image banner(const juce::Image& korrin, const juce::Image& opalin)
     g.fillRect(560, 0, w - 560, h);
     placePanel(g, opalin, 640, 26, 760, -3.0f);
     placePanel(g, korrin, 780, 196, 700, -3.0f);
+    // A soft vignette at top and bottom.
+    juce::ColourGradient top(juce::Colour(0x80000000), 0, 0, juce::Colour(0x00000000), 0, 60, false);
+    g.setGradientFill(top);
+    g.fillRect(0, 0, w, 60);
+    juce::ColourGradient bottom(juce::Colour(0x00000000), 0, (float) h - 70, juce::Colour(0x90000000), 0, (float) h, false);
+    g.setGradientFill(bottom);
+    g.fillRect(0, h - 70, w, 70);
     // Fade the scene into the flat colour towards the left, so the text area stays plain.
-    juce::ColourGradient fade(flat, 620, 0, flat.withAlpha(0.0f), 900, 0, false);
+    juce::ColourGradient fade(flat, 620, 0, flat.withAlpha(0.0f), 980, 0, false);
+    fade.addColour(0.2, flat.withAlpha(0.93f));
+    fade.addColour(0.45, flat.withAlpha(0.62f));
+    fade.addColour(0.7, flat.withAlpha(0.25f));
     g.setGradientFill(fade);
     g.fillRect(0, 0, w, h);
     g.setColour(flat);
     g.fillRect(0, 0, 620, h);
-    // A soft vignette at top and bottom.
-    juce::ColourGradient top(juce::Colour(0x80000000), 0, 0, juce::Colour(0x00000000), 0, 60, false);
-    g.setGradientFill(top);
-    g.fillRect(620, 0, w - 620, 60);
-    juce::ColourGradient bottom(juce::Colour(0x00000000), 0, (float) h - 70, juce::Colour(0x90000000), 0, (float) h, false);
-    g.setGradientFill(bottom);
-    g.fillRect(620, h - 70, w - 620, 70);
     return image;
 }
 

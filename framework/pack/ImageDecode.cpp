@@ -1,5 +1,7 @@
 #include "pack/ImageDecode.h"
 
+#include "pack/ImageFile.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -12,13 +14,6 @@ constexpr std::size_t maskedHeaderSize = 16;
 std::uint32_t load32(const std::uint8_t* p)
 {
     return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
-}
-
-juce::Image loadImageFile(const std::uint8_t* data, std::size_t size)
-{
-    if (size == 0)
-        return {};
-    return juce::ImageFileFormat::loadFrom(data, size);
 }
 
 bool readAlpha(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& alpha)

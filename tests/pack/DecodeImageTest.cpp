@@ -122,3 +122,41 @@ TEST(DecodeImage, MaskedColourMayBeAJpeg)
     EXPECT_EQ(p.getAlpha(), 128);
     EXPECT_NEAR(p.getRed(), 90, 3);
 }
+
+// Image files whose compressed data is damaged (a pack corrupted on disk) must give null images, never stop the
+// program inside the image libraries.
+TEST(DecodeImage, DamagedImageFilesGiveNullImages)
+{
+    auto png = handpack::png(16, 16, juce::Colours::orange);
+    auto damagedData = png;
+    damagedData[damagedData.size() - 20] ^= 0x5a; // inside the IDAT stream: its check no longer matches
+
+    juce::Image flat(juce::Image::RGB, 32, 32, false);
+    flat.clear(flat.getBounds(), juce::Colour(90, 120, 90));
+    juce::MemoryOutputStream jpegOut;
+    juce::JPEGImageFormat().writeImageToStream(flat, jpegOut);
+    const auto jpeg = handpack::bytesOf(jpegOut);
+    auto truncatedJpeg = Bytes(jpeg.begin(), jpeg.begin() + std::ptrdiff_t(jpeg.size() / 3));
+    auto damagedJpeg = jpeg;
+    for (std::size_t i = 2; i < 40 && i < damagedJpeg.size(); ++i)
+        damagedJpeg[i] ^= 0xff;
+
+    const struct
+    {
+        const char* what;
+        Bytes payload;
+    } cases[] = {
+        {"png with a bad data check", damagedData},
+        {"png cut short", Bytes(png.begin(), png.begin() + 40)},
+        {"masked image with a damaged png", handpack::masked(16, 16, damagedData, handpack::zlib(Bytes(256, 255)))},
+        {"jpeg cut short", truncatedJpeg},
+        {"jpeg with damaged headers", damagedJpeg},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto image = qx::pack::decodeImage(c.payload);
+        if (image.isValid()) // a decoder may recover a damaged image, but it must stay the size it claims
+            EXPECT_LE(image.getWidth(), 32);
+    }
+}

@@ -1,14 +1,12 @@
 #include "ui/ChromeFont.h"
 
-#include "platform/JuceCompat.h"
+#include "analog/PanelDrawing.h"
 
 namespace qx::ui
 {
 juce::Font chromeFont(float height, int weight)
 {
-    juce::ignoreUnused(weight);
-    // Condensed bold stand-in of the panel face: the same width class, so layouts hold.
-    return qx::compat::makeFont(height, juce::Font::bold).withHorizontalScale(0.82f);
+    return qx::analog::panelFont(height, weight);
 }
 
 juce::Colour withAlphaScaled(juce::Colour colour, float factor)

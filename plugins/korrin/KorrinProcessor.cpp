@@ -1,5 +1,7 @@
 #include "KorrinProcessor.h"
 
+#include "KorrinEditor.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -233,7 +235,7 @@ void KorrinAudioProcessor::processPiece(juce::AudioBuffer<float>& buffer, bool h
 //==============================================================================
 juce::AudioProcessorEditor* KorrinAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor(*this);
+    return new KorrinAudioProcessorEditor(*this);
 }
 
 // The parameter tree with the session's bookkeeping inside, as binary XML.

@@ -1,5 +1,7 @@
 #include "OpalinProcessor.h"
 
+#include "OpalinEditor.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -232,7 +234,7 @@ void OpalinAudioProcessor::processPiece(juce::AudioBuffer<float>& buffer, bool h
 //==============================================================================
 juce::AudioProcessorEditor* OpalinAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor(*this);
+    return new OpalinAudioProcessorEditor(*this);
 }
 
 // The parameter tree with the session's bookkeeping inside, as binary XML.

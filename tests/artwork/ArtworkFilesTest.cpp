@@ -58,6 +58,18 @@ TEST(ArtworkFiles, EveryImageHasItsFramesAndSize)
         EXPECT_EQ(image.getHeight(), e.frames * e.frameHeight);
         EXPECT_EQ(image.hasAlphaChannel(), e.alpha);
         EXPECT_FALSE(juce::String(e.name).containsChar('-'));
+        if (e.alpha)
+        {
+            // Frame corners stay clear, so no strip hides a legend printed beside it.
+            auto argb = image.convertedToFormat(juce::Image::ARGB);
+            qx::test::Pixels px(argb);
+            for (int f = 0; f < e.frames; ++f)
+            {
+                const int top = f * e.frameHeight, right = e.frameWidth - 1, bottom = top + e.frameHeight - 1;
+                for (auto [x, y] : {std::pair{0, top}, {right, top}, {0, bottom}, {right, bottom}})
+                    EXPECT_EQ(px.at(x, y).getAlpha(), 0) << "frame " << f;
+            }
+        }
     }
 }
 

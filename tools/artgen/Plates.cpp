@@ -333,6 +333,16 @@ juce::Image drawKorrinPlate()
         drawText(g, "OFF", 9.5f, Weight::medium, 452, 108, dim, Anchor::right, 0.1f);
         drawText(g, "ON", 9.5f, Weight::medium, 530, 108, dim, Anchor::left, 0.1f);
 
+        // The two key banks sit in recessed slots.
+        for (float faceX : {1185.0f, 1661.0f})
+        {
+            const juce::Rectangle<float> slot(faceX - 4.0f, 66.0f, 42.0f, 224.0f);
+            g.setColour(juce::Colour(0xff050505));
+            g.fillRoundedRectangle(slot, 4.0f);
+            g.setColour(juce::Colour(0x30ffffff));
+            g.drawLine(slot.getX() + 4, slot.getBottom() + 0.5f, slot.getRight() - 4, slot.getBottom() + 0.5f, 1.0f);
+        }
+
         // Ratio keys: 4:1 at the bottom, 20:1 at the top; labels left of each key.
         drawText(g, "RATIO", 13.0f, Weight::semiBold, 1202, 52, ink, Anchor::centre, 0.22f);
         const char* ratios[4] = {"4:1", "8:1", "12:1", "20:1"};
@@ -370,7 +380,7 @@ juce::Image drawKorrinPlate()
         for (auto [x, y] : {std::pair{34.0f, 34.0f}, {34.0f, 320.0f}, {1890.0f, 34.0f}, {1890.0f, 320.0f}})
             drawScrew(g, x, y, 8.0f, 5);
     }
-    drawMeterFace(plate, korrinMeter, 9.0f, juce::Colour(0xff1a1712), juce::Colour(0xffc0301c), "");
+    drawMeterFace(plate, korrinMeter, 10.0f, juce::Colour(0xff1a1712), juce::Colour(0xffc0301c), "");
     return plate;
 }
 
@@ -404,6 +414,13 @@ juce::Image drawOpalinPlate()
         auto tens = [](int i) { return juce::String(i * 10); };
         drawKnobScale(g, 560, 300, 80, 90, 107, linearMarks(10, tens, true), 13.5f, ink);
         drawKnobScale(g, 1360, 300, 80, 90, 107, linearMarks(10, tens, true), 13.5f, ink);
+        // Unity gain sits near 22 on the 0 to 100 scale (0 to 100 spans -11 to +40 dB): a gold dot marks it.
+        {
+            const double unity = -135.0 + 270.0 * 11.0 / 51.0;
+            auto u = polar(560, 300, 86, unity);
+            g.setColour(gold);
+            g.fillEllipse((float) u.x - 2.6f, (float) u.y - 2.6f, 5.2f, 5.2f);
+        }
         drawText(g, "GAIN", 17.0f, Weight::semiBold, 560, 420, ink, Anchor::centre, 0.24f);
         drawText(g, "PEAK REDUCTION", 17.0f, Weight::semiBold, 1360, 420, ink, Anchor::centre, 0.24f);
 
@@ -437,7 +454,7 @@ juce::Image drawOpalinPlate()
         for (auto [x, y] : {std::pair{36.0f, 36.0f}, {36.0f, 494.0f}, {1884.0f, 36.0f}, {1884.0f, 494.0f}})
             drawScrew(g, x, y, 9.0f, 9);
     }
-    drawMeterFace(plate, opalinMeter, 12.0f, juce::Colour(0xff1a1712), juce::Colour(0xffb8301e), "");
+    drawMeterFace(plate, opalinMeter, 13.0f, juce::Colour(0xff1a1712), juce::Colour(0xffb8301e), "");
     return plate;
 }
 } // namespace qx::artgen

@@ -137,6 +137,14 @@ void KorrinModel::updateCoefficients()
     hpA1 = (float)(-2.0 * cosw / n);
     hpA2 = (float)((1.0 - alpha) / n);
 
+    // Stable only while 1 + a2 > |a1|; the ideal margin is about w squared.
+    hpWide = (1.0 + (double)hpA2) - std::abs((double)hpA1) <= 0.0;
+    hpWideB0 = (1.0 + cosw) / 2.0 / n;
+    hpWideB1 = -(1.0 + cosw) / n;
+    hpWideB2 = hpWideB0;
+    hpWideA1 = -2.0 * cosw / n;
+    hpWideA2 = (1.0 - alpha) / n;
+
     outputDcPole = t.outputDcHz > 0.0f ? (float)std::exp(-twoPi * (double)t.outputDcHz / fs) : 1.0f;
     subsonicPole = (float)std::exp(-twoPi * 0.2 / fs);
     sideChainHpPole =
@@ -180,9 +188,21 @@ float KorrinModel::process(float* const* channels, int numChannelsIn, int numSam
             auto& s = state[c];
             const float x = channels[c][i] * gIn;
 
-            const float y = hpB0 * x + s.hpState1;
-            s.hpState1 = hpB1 * x - hpA1 * y + s.hpState2;
-            s.hpState2 = hpB2 * x - hpA2 * y;
+            float y;
+            if (!hpWide)
+            {
+                y = hpB0 * x + s.hpState1;
+                s.hpState1 = hpB1 * x - hpA1 * y + s.hpState2;
+                s.hpState2 = hpB2 * x - hpA2 * y;
+            }
+            else
+            {
+                auto& w = hpWideState[c];
+                const double yw = hpWideB0 * x + w[0];
+                w[0] = hpWideB1 * x - hpWideA1 * yw + w[1];
+                w[1] = hpWideB2 * x - hpWideA2 * yw;
+                y = (float)yw;
+            }
 
             float v = y - s.inputDcX + inputDcPole * s.inputDcY;
             s.inputDcX = y;

@@ -159,5 +159,12 @@ private:
     float attackCoef = 0, slewPerSample = 0, releaseCoef = 0, reservoirChargeCoef = 0, reservoirLeakCoef = 0;
     float sideChainHpPole = 1, sideChainLpCoef = 1;
     float hpB0 = 1, hpB1 = 0, hpB2 = 0, hpA0 = 1, hpA1 = 0, hpA2 = 0;
+
+    // Above about 350 kHz the 6.7 Hz high-pass's poles sit closer to z = 1 than float coefficients
+    // can resolve: rounded to float the filter lands on or outside the unit circle and the output
+    // runs away. There, and only there, the high-pass runs with double coefficients and state.
+    bool hpWide = false;
+    double hpWideB0 = 1, hpWideB1 = 0, hpWideB2 = 0, hpWideA1 = 0, hpWideA2 = 0;
+    double hpWideState[maxChannels][2]{};
     float inputDcPole = 1, outputDcPole = 1, subsonicPole = 1, trackerCoef = 0;
 };

@@ -426,3 +426,43 @@ TEST(KorrinModel, ColourOffIsLinearBelowThreshold)
                  [&](long long, const float* f) { diff = std::max(diff, (double)std::abs(f[0] - a[i++])); });
     EXPECT_GT(diff, 1e-8);
 }
+
+// At the twice-rate of 176.4 and 192 kHz hosts the input high-pass's float coefficients would put
+// its poles on or outside the unit circle; the model must still pass audio at unity and compress
+// as at lower rates.
+TEST(KorrinModel, HighRatesStayStable)
+{
+    struct Case
+    {
+        double rate;
+        float amplitude;
+    };
+    for (const auto& k : {Case{192000.0, 0.01f}, Case{352800.0, 0.01f}, Case{384000.0, 0.01f}, Case{384000.0, 0.5f},
+                          Case{768000.0, 0.01f}})
+    {
+        SCOPED_TRACE(testing::Message() << k.rate << " Hz, amplitude " << k.amplitude);
+        Harness h({}, 2, k.rate);
+        const long long length = (long long)(2.0 * k.rate);
+        TailRms out{length / 2};
+        bool finite = true;
+        const float gr = h.run(length, Harness::sine(k.amplitude, 1000.0, k.rate),
+                               [&](long long n, const float* f)
+                               {
+                                   finite = finite && std::isfinite(f[0]);
+                                   out(n, f);
+                               });
+        ASSERT_TRUE(finite);
+        const double inDb = toDb(k.amplitude / std::sqrt(2.0));
+        if (k.amplitude < 0.05f)
+        {
+            EXPECT_NEAR(out.db(), inDb, 0.05);
+            EXPECT_LT(gr, 0.001f);
+        }
+        else
+        {
+            Harness reference({}, 2, 96000.0);
+            const float grReference = reference.run(2 * 96000, Harness::sine(k.amplitude, 1000.0, 96000.0));
+            EXPECT_NEAR(gr, grReference, 0.5f);
+        }
+    }
+}

@@ -1,0 +1,259 @@
+// Loads the built bundles through JUCE's VST3 hosting, as a host would, and checks what a host
+// relies on: parameters and their texts, latency, audio at every rate and block size, bus layouts
+// and the saved state.
+#include "plugins/Products.h"
+
+#include <gtest/gtest.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <cmath>
+
+using qx::test::Product;
+
+namespace
+{
+std::unique_ptr<juce::AudioPluginInstance> load(const Product& product, double rate = 48000.0, int block = 512)
+{
+    const auto bundle = qx::test::bundleOf(product);
+    if (!bundle.isDirectory())
+        return {};
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile(types, bundle.getFullPathName());
+    if (types.isEmpty())
+        return {};
+    juce::String error;
+    return format.createInstanceFromDescription(*types[0], rate, block, error);
+}
+
+int oversamplerLatency(int block)
+{
+    juce::dsp::Oversampling<float> os(2, 1, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, true);
+    os.initProcessing((size_t)block);
+    return juce::roundToInt(os.getLatencyInSamples());
+}
+
+// The plug-in reports a new latency to the host through an asynchronous restart, which a host's
+// message loop delivers.
+int reportedLatency(juce::AudioPluginInstance& plugin)
+{
+    for (int i = 0; i < 200 && plugin.getLatencySamples() == 0; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    return plugin.getLatencySamples();
+}
+
+juce::String vst3IdOf(const juce::String& id)
+{
+    return juce::String((juce::uint32)id.hashCode() & 0x7fffffffu);
+}
+
+struct Levels
+{
+    double inDb, outDb;
+    bool finite = true;
+};
+
+// Runs a 1 kHz sine through the instance in host blocks of `block` samples; levels of the last 100 ms.
+Levels runSine(juce::AudioPluginInstance& plugin, double rate, int block, float levelDb, double seconds,
+               int channels = 2)
+{
+    const float amplitude = std::pow(10.0f, levelDb / 20.0f);
+    const long long total = (long long)(seconds * rate);
+    const long long measureFrom = total - (long long)(0.1 * rate);
+    juce::AudioBuffer<float> buffer(channels, block);
+    juce::MidiBuffer midi;
+    double inSum = 0.0, outSum = 0.0;
+    long long measured = 0;
+    Levels levels{};
+    for (long long start = 0; start < total; start += block)
+    {
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < block; ++i)
+                buffer.setSample(c, i,
+                                 amplitude * (float)std::sin(2.0 * juce::MathConstants<double>::pi * 1000.0 *
+                                                             (double)(start + i) / rate));
+        const double in = (double)buffer.getSample(0, block - 1);
+        plugin.processBlock(buffer, midi);
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < block; ++i)
+                if (!std::isfinite(buffer.getSample(c, i)))
+                    levels.finite = false;
+        if (start >= measureFrom)
+            for (int i = 0; i < block; ++i)
+            {
+                const double x =
+                    amplitude * std::sin(2.0 * juce::MathConstants<double>::pi * 1000.0 * (double)(start + i) / rate);
+                inSum += x * x;
+                outSum += (double)buffer.getSample(0, i) * buffer.getSample(0, i);
+                ++measured;
+            }
+        (void)in;
+    }
+    levels.inDb = 10.0 * std::log10(inSum / (double)measured);
+    levels.outDb = 10.0 * std::log10(outSum / (double)measured + 1e-30);
+    return levels;
+}
+
+class HostedPlugin : public testing::TestWithParam<size_t>
+{
+protected:
+    const Product& product() const { return qx::test::products()[GetParam()]; }
+};
+} // namespace
+
+//==============================================================================
+TEST_P(HostedPlugin, ParametersIdsNamesAndTexts)
+{
+    auto plugin = load(product());
+    ASSERT_NE(plugin, nullptr) << "bundle " << qx::test::bundleOf(product()).getFullPathName();
+    EXPECT_EQ(plugin->getName(), product().name);
+
+    const auto& params = plugin->getParameters();
+    const auto& specs = product().parameters;
+    // The host adds its own bypass switch after the product's parameters, and nothing else.
+    ASSERT_GE(params.size(), (int)specs.size());
+    for (int i = (int)specs.size(); i < params.size(); ++i)
+        EXPECT_EQ(params[i], plugin->getBypassParameter());
+    EXPECT_LE(params.size(), (int)specs.size() + 1);
+
+    for (size_t i = 0; i < specs.size(); ++i)
+    {
+        const auto& spec = specs[i];
+        SCOPED_TRACE(spec.id.toStdString());
+        auto* p = params[(int)i];
+        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*>(p);
+        ASSERT_NE(hosted, nullptr);
+        EXPECT_EQ(hosted->getParameterID(), vst3IdOf(spec.id));
+        EXPECT_EQ(p->getName(100), spec.name);
+        EXPECT_EQ(p->getText(p->getDefaultValue(), 100), spec.defaultText);
+        EXPECT_EQ(p->getCurrentValueAsText(), spec.defaultText);
+        for (const auto& [value, text] : spec.texts)
+            EXPECT_EQ(p->getText(value, 100), text) << "at " << value;
+    }
+}
+
+TEST_P(HostedPlugin, LatencyIsTheOversamplersAlsoWithPowerOff)
+{
+    auto plugin = load(product());
+    ASSERT_NE(plugin, nullptr);
+    const int power = qx::test::indexOf(product(), product().powerId);
+    for (double rate : {44100.0, 48000.0, 96000.0, 192000.0})
+    {
+        SCOPED_TRACE(rate);
+        qx::test::setNormalised(*plugin, power, 1.0f);
+        plugin->prepareToPlay(rate, 512);
+        const int latency = reportedLatency(*plugin);
+        EXPECT_EQ(latency, oversamplerLatency(512));
+        EXPECT_GT(latency, 0);
+
+        qx::test::setNormalised(*plugin, power, 0.0f);
+        runSine(*plugin, rate, 512, -6.0f, 0.05);
+        EXPECT_EQ(reportedLatency(*plugin), latency);
+        plugin->prepareToPlay(rate, 512);
+        EXPECT_EQ(reportedLatency(*plugin), latency);
+        plugin->releaseResources();
+    }
+}
+
+// Every rate, and host blocks from one sample up. A VST3 host never sends more than the maximum it
+// announced (JUCE's plug-in wrapper copies into buffers of that size), so 4096 is announced here;
+// blocks beyond what the processor was prepared for are covered in-process (BadInput tests).
+TEST_P(HostedPlugin, SinesComeOutFiniteWithPlausibleReduction)
+{
+    const auto& k = product();
+    for (double rate : {44100.0, 48000.0, 96000.0, 192000.0})
+        for (int block : {1, 32, 512, 4096})
+        {
+            SCOPED_TRACE(testing::Message() << rate << " Hz, block " << block);
+            const int announced = std::max(512, block);
+            auto plugin = load(k, rate, announced);
+            ASSERT_NE(plugin, nullptr);
+            plugin->prepareToPlay(rate, announced);
+            const double seconds = block == 1 ? 0.25 : 0.5;
+
+            const auto loud = runSine(*plugin, rate, block, k.loudDb, seconds);
+            EXPECT_TRUE(loud.finite);
+            EXPECT_GE(loud.inDb - loud.outDb, k.loudReductionLow);
+            EXPECT_LE(loud.inDb - loud.outDb, k.loudReductionHigh);
+
+            plugin->reset();
+            const auto quiet = runSine(*plugin, rate, block, k.quietDb, seconds);
+            EXPECT_TRUE(quiet.finite);
+            EXPECT_LE(std::abs(quiet.inDb - quiet.outDb), k.quietReductionMax);
+            plugin->releaseResources();
+        }
+}
+
+TEST_P(HostedPlugin, MonoAndStereoAcceptedOthersRefused)
+{
+    auto plugin = load(product());
+    ASSERT_NE(plugin, nullptr);
+
+    auto layout = [](juce::AudioChannelSet in, juce::AudioChannelSet out)
+    {
+        juce::AudioProcessor::BusesLayout l;
+        if (!in.isDisabled())
+            l.inputBuses.add(in);
+        l.outputBuses.add(out);
+        return l;
+    };
+    using Set = juce::AudioChannelSet;
+    struct Case
+    {
+        const char* name;
+        juce::AudioProcessor::BusesLayout layout;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"mono", layout(Set::mono(), Set::mono()), true},
+        {"stereo", layout(Set::stereo(), Set::stereo()), true},
+        {"5.1", layout(Set::create5point1(), Set::create5point1()), false},
+        {"mono in, stereo out", layout(Set::mono(), Set::stereo()), false},
+        {"no input", layout(Set::disabled(), Set::stereo()), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(plugin->checkBusesLayoutSupported(c.layout), c.accepted);
+    }
+
+    // Mono actually runs.
+    ASSERT_TRUE(plugin->setBusesLayout(layout(Set::mono(), Set::mono())));
+    plugin->prepareToPlay(48000.0, 512);
+    const auto mono = runSine(*plugin, 48000.0, 512, -6.0f, 0.3, 1);
+    EXPECT_TRUE(mono.finite);
+    EXPECT_GT(mono.inDb - mono.outDb, product().loudReductionLow);
+}
+
+TEST_P(HostedPlugin, StateRoundTripsTheParameters)
+{
+    auto a = load(product());
+    ASSERT_NE(a, nullptr);
+    const int n = (int)product().parameters.size();
+    for (int i = 0; i < n; ++i)
+        qx::test::setNormalised(*a, i, std::fmod(0.37f + 0.29f * (float)i, 1.0f));
+
+    juce::MemoryBlock state;
+    a->getStateInformation(state);
+    ASSERT_GT(state.getSize(), 0u);
+
+    auto b = load(product());
+    ASSERT_NE(b, nullptr);
+    b->setStateInformation(state.getData(), (int)state.getSize());
+    for (int i = 0; i < n; ++i)
+    {
+        SCOPED_TRACE(product().parameters[(size_t)i].id.toStdString());
+        EXPECT_EQ(b->getParameters()[i]->getCurrentValueAsText(), a->getParameters()[i]->getCurrentValueAsText());
+    }
+
+    // A blob that is not a state of this product changes nothing.
+    auto c = load(product());
+    const char junk[] = "not a state";
+    c->setStateInformation(junk, (int)sizeof(junk));
+    for (int i = 0; i < n; ++i)
+        EXPECT_EQ(c->getParameters()[i]->getCurrentValueAsText(), product().parameters[(size_t)i].defaultText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Products, HostedPlugin, testing::Range<size_t>(0, qx::test::products().size()),
+                         [](const testing::TestParamInfo<size_t>& info)
+                         { return qx::test::products()[info.param].name.toStdString(); });

@@ -11,7 +11,7 @@ juce::Font chromeFont(float height, int weight)
 
 juce::Colour withAlphaScaled(juce::Colour colour, float factor)
 {
-    const auto alpha = juce::jlimit(0, 255, juce::roundToInt((float) colour.getAlpha() * factor));
-    return colour.withAlpha((juce::uint8) alpha);
+    const auto alpha = juce::jlimit(0, 255, juce::roundToInt((float)colour.getAlpha() * factor));
+    return colour.withAlpha((juce::uint8)alpha);
 }
 } // namespace qx::ui

@@ -18,7 +18,7 @@ ChromeLookAndFeel::ChromeLookAndFeel(juce::Colour a) : accent(a)
     setColour(PM::backgroundColourId, menuBackground);
     setColour(PM::textColourId, menuText);
     setColour(PM::headerTextColourId, chrome::textDim);
-    setColour(PM::highlightedBackgroundColourId, accent.withAlpha((juce::uint8) 0xD9));
+    setColour(PM::highlightedBackgroundColourId, accent.withAlpha((juce::uint8)0xD9));
     setColour(PM::highlightedTextColourId, chrome::ink);
 
     setColour(juce::TextButton::buttonColourId, chrome::buttonBottom);
@@ -43,8 +43,8 @@ void ChromeLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& bu
                                              bool down)
 {
     // The given colour is ignored: every text button of the frame wears the chrome's body.
-    const float w = (float) juce::jmax(0, button.getWidth() - 1);
-    const float h = (float) juce::jmax(0, button.getHeight() - 1);
+    const float w = (float)juce::jmax(0, button.getWidth() - 1);
+    const float h = (float)juce::jmax(0, button.getHeight() - 1);
     const auto top = over ? chrome::buttonTop.brighter(0.12f) : chrome::buttonTop;
     const auto bottom = down ? chrome::buttonBottom.darker(0.3f) : chrome::buttonBottom;
     const juce::Rectangle<float> area(0.5f, 0.5f, w, h);
@@ -57,7 +57,7 @@ void ChromeLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& bu
 
 float ChromeLookAndFeel::textButtonFontHeight(int buttonHeight)
 {
-    return juce::jmin(0.6f * (float) buttonHeight, 17.0f);
+    return juce::jmin(0.6f * (float)buttonHeight, 17.0f);
 }
 
 juce::Font ChromeLookAndFeel::getTextButtonFont(juce::TextButton&, int buttonHeight)
@@ -98,7 +98,7 @@ void ChromeLookAndFeel::drawPopupMenuBackground(juce::Graphics& g, int width, in
 {
     g.fillAll(findColour(juce::PopupMenu::backgroundColourId));
     g.setColour(juce::Colours::black);
-    g.drawRect(juce::Rectangle<float>(0.0f, 0.0f, (float) width, (float) height), 1.0f);
+    g.drawRect(juce::Rectangle<float>(0.0f, 0.0f, (float)width, (float)height), 1.0f);
 }
 
 juce::Font ChromeLookAndFeel::getPopupMenuFont()
@@ -108,8 +108,8 @@ juce::Font ChromeLookAndFeel::getPopupMenuFont()
 
 std::array<juce::Point<float>, 6> ChromeLookAndFeel::resizerDots(int w, int h)
 {
-    const float s = 0.16f * (float) juce::jmin(w, h);
-    const float fw = (float) w, fh = (float) h;
+    const float s = 0.16f * (float)juce::jmin(w, h);
+    const float fw = (float)w, fh = (float)h;
     return {{{fw - 1.6f * s, fh - 1.6f * s},
              {fw - 3.8f * s, fh - 1.6f * s},
              {fw - 6.0f * s, fh - 1.6f * s},
@@ -121,8 +121,8 @@ std::array<juce::Point<float>, 6> ChromeLookAndFeel::resizerDots(int w, int h)
 void ChromeLookAndFeel::drawCornerResizer(juce::Graphics& g, int w, int h, bool over, bool dragging)
 {
     const int alpha = dragging ? 191 : (over ? 128 : 41);
-    g.setColour(juce::Colours::white.withAlpha((juce::uint8) alpha));
-    const float s = 0.16f * (float) juce::jmin(w, h);
+    g.setColour(juce::Colours::white.withAlpha((juce::uint8)alpha));
+    const float s = 0.16f * (float)juce::jmin(w, h);
     for (auto p : resizerDots(w, h))
         g.fillEllipse(p.x, p.y, s, s);
 }

@@ -24,8 +24,8 @@ Dialog::Dialog(const juce::String& t, const juce::String& m, bool withField, con
         editor.setColour(juce::TextEditor::backgroundColourId, chrome::well);
         editor.setColour(juce::TextEditor::textColourId, juce::Colour(0xFFE8EAED));
         editor.setColour(juce::TextEditor::outlineColourId, juce::Colours::black);
-        editor.setColour(juce::TextEditor::focusedOutlineColourId, accent.withAlpha((juce::uint8) 0xCC));
-        editor.setColour(juce::TextEditor::highlightColourId, accent.withAlpha((juce::uint8) 0x59));
+        editor.setColour(juce::TextEditor::focusedOutlineColourId, accent.withAlpha((juce::uint8)0xCC));
+        editor.setColour(juce::TextEditor::highlightColourId, accent.withAlpha((juce::uint8)0x59));
         editor.setColour(juce::CaretComponent::caretColourId, accent);
         editor.onReturnKey = [this] { finish(true); };
         editor.onEscapeKey = [this] { finish(false); };
@@ -45,10 +45,12 @@ void Dialog::finish(bool ok)
     // the receiver may destroy the card at once.
     auto done = onDone;
     auto text = withTextField ? editor.getText() : juce::String();
-    juce::MessageManager::callAsync([done = std::move(done), text = std::move(text), ok] {
-        if (done)
-            done(ok, text);
-    });
+    juce::MessageManager::callAsync(
+        [done = std::move(done), text = std::move(text), ok]
+        {
+            if (done)
+                done(ok, text);
+        });
 }
 
 void Dialog::mouseDown(const juce::MouseEvent& e)
@@ -79,12 +81,12 @@ void Dialog::resized()
 
 void Dialog::paint(juce::Graphics& g)
 {
-    g.fillAll(juce::Colours::black.withAlpha((juce::uint8) 0x8C));
+    g.fillAll(juce::Colours::black.withAlpha((juce::uint8)0x8C));
 
     const auto c = card.toFloat();
     const float s = scale, x = c.getX(), y = c.getY(), w = c.getWidth(), h = c.getHeight();
 
-    g.setColour(juce::Colours::black.withAlpha((juce::uint8) 0x80));
+    g.setColour(juce::Colours::black.withAlpha((juce::uint8)0x80));
     g.fillRoundedRectangle(x, y + 3.0f * s, w, h, 6.0f * s);
 
     g.setGradientFill(juce::ColourGradient(juce::Colour(0xFF26292E), x, y, juce::Colour(0xFF1A1B1E), x, y + h, false));
@@ -95,7 +97,7 @@ void Dialog::paint(juce::Graphics& g)
     const float x0 = x + 6.0f * s, x1 = x + w - 6.0f * s;
     if (x1 > x0)
     {
-        g.setColour(juce::Colours::white.withAlpha((juce::uint8) 0x0F));
+        g.setColour(juce::Colours::white.withAlpha((juce::uint8)0x0F));
         g.fillRect(juce::Rectangle<float>(x0, y + 1.0f, x1 - x0, 1.0f));
     }
 
@@ -110,7 +112,7 @@ void Dialog::paint(juce::Graphics& g)
 
     if (message.isNotEmpty())
     {
-        const float mh = lineCount > 0 ? 18.0f * (float) lineCount * s : 36.0f * s;
+        const float mh = lineCount > 0 ? 18.0f * (float)lineCount * s : 36.0f * s;
         g.setColour(chrome::textDim);
         g.setFont(chromeFont(14.0f * s, 0));
         g.drawFittedText(message,

@@ -13,9 +13,8 @@ namespace qx::ui
 class Dialog : public juce::Component
 {
 public:
-    Dialog(const juce::String& title, const juce::String& message, bool withTextField,
-           const juce::String& initialText, const juce::String& okText, juce::Colour accent,
-           std::function<void(bool, juce::String)> onDone);
+    Dialog(const juce::String& title, const juce::String& message, bool withTextField, const juce::String& initialText,
+           const juce::String& okText, juce::Colour accent, std::function<void(bool, juce::String)> onDone);
     ~Dialog() override;
 
     /** Reports the outcome (ok or not) with the field's text; only the first call counts. */

@@ -9,7 +9,7 @@ DialogLayout layoutDialog(int W, int H, bool withTextField, int lineCount)
     using juce::roundToInt;
 
     DialogLayout l;
-    const float s = juce::jlimit(0.7f, 2.0f, (float) W / 960.0f);
+    const float s = juce::jlimit(0.7f, 2.0f, (float)W / 960.0f);
     l.scale = s;
 
     int cw, ch;
@@ -21,7 +21,7 @@ DialogLayout layoutDialog(int W, int H, bool withTextField, int lineCount)
     else
     {
         cw = roundToInt(470.0f * s);
-        ch = roundToInt((18.0f * (float) lineCount + 96.0f) * s);
+        ch = roundToInt((18.0f * (float)lineCount + 96.0f) * s);
     }
     l.card = {(W - cw) / 2, (H - ch) / 2, cw, ch};
 

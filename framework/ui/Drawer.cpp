@@ -73,7 +73,7 @@ void Drawer::tick(double now)
 
 void Drawer::mouseDown(const juce::MouseEvent& e)
 {
-    const auto c = drawer::layoutColumns((float) getWidth(), (float) getHeight());
+    const auto c = drawer::layoutColumns((float)getWidth(), (float)getHeight());
     const auto p = e.position;
     if (p.y >= c.area.getY() && p.y < c.area.getBottom())
     {
@@ -90,13 +90,13 @@ void Drawer::mouseDown(const juce::MouseEvent& e)
 
 void Drawer::paint(juce::Graphics& g)
 {
-    const float W = (float) getWidth(), H = (float) getHeight();
-    g.setGradientFill(juce::ColourGradient(juce::Colour(0xFF1B1C20), 0.0f, 0.0f, juce::Colour(0xFF121315), 0.0f, H,
-                                           false));
+    const float W = (float)getWidth(), H = (float)getHeight();
+    g.setGradientFill(
+        juce::ColourGradient(juce::Colour(0xFF1B1C20), 0.0f, 0.0f, juce::Colour(0xFF121315), 0.0f, H, false));
     g.fillAll();
     g.setColour(juce::Colours::black);
     g.fillRect(Rect(0.0f, 0.0f, W, 1.0f));
-    g.setColour(juce::Colours::white.withAlpha((juce::uint8) 0x0D));
+    g.setColour(juce::Colours::white.withAlpha((juce::uint8)0x0D));
     g.fillRect(Rect(0.0f, 1.0f, W, 1.0f));
 
     const auto c = drawer::layoutColumns(W, H);
@@ -119,7 +119,7 @@ void Drawer::paintMeter(juce::Graphics& g, const StereoMeter& meter, const juce:
     for (int i = 0; i < 2; ++i)
     {
         const auto& ch = *channels[i];
-        const float bx = x + (float) i * 12.0f * k;
+        const float bx = x + (float)i * 12.0f * k;
 
         g.setColour(ch.clipped ? chrome::clip : juce::Colour(0xFF2A1A18));
         g.fillRect(Rect(bx, m.lampTop, barW, m.lampHeight));
@@ -145,24 +145,24 @@ void Drawer::paintMeter(juce::Graphics& g, const StereoMeter& meter, const juce:
         const float sixDb = bottom - drawer::levelFraction(-6.0f) * B;
         if (peakTop < sixDb)
         {
-            g.setColour(accent.withAlpha((juce::uint8) 0xE6));
+            g.setColour(accent.withAlpha((juce::uint8)0xE6));
             g.fillRect(Rect(bx, peakTop, barW, sixDb - peakTop));
         }
 
         if (ch.holdDb > -60.0f)
         {
-            g.setColour(ch.holdDb > -0.5f ? chrome::clip : juce::Colours::white.withAlpha((juce::uint8) 0xD9));
+            g.setColour(ch.holdDb > -0.5f ? chrome::clip : juce::Colours::white.withAlpha((juce::uint8)0xD9));
             g.fillRect(Rect(bx, bottom - drawer::levelFraction(ch.holdDb) * B - 0.75f * k, barW, 1.5f * k));
         }
     }
 
     g.setFont(chromeFont(9.5f * k, 0));
-    const std::pair<float, const char*> marks[] = {{0.0f, "0"}, {-6.0f, "6"}, {-12.0f, "12"}, {-24.0f, "24"},
-                                                   {-48.0f, "48"}};
+    const std::pair<float, const char*> marks[] = {
+        {0.0f, "0"}, {-6.0f, "6"}, {-12.0f, "12"}, {-24.0f, "24"}, {-48.0f, "48"}};
     for (auto& [level, text] : marks)
     {
         const float y = bottom - drawer::levelFraction(level) * B;
-        g.setColour(chrome::textDim.withAlpha((juce::uint8) 0x99));
+        g.setColour(chrome::textDim.withAlpha((juce::uint8)0x99));
         g.fillRect(Rect(x + 23.0f * k, y - 0.5f, 3.0f * k, 1.0f));
         g.setColour(chrome::textDim);
         g.drawText(text, Rect(x + 27.0f * k, y - 6.0f * k, juce::jmax(0.0f, column.getWidth() - 26.0f * k), 12.0f * k),
@@ -179,7 +179,7 @@ void Drawer::paintHistory(juce::Graphics& g, Rect panel, float k)
 {
     g.setColour(chrome::well);
     g.fillRoundedRectangle(panel, 3.0f * k);
-    g.setGradientFill(juce::ColourGradient(juce::Colours::black.withAlpha((juce::uint8) 0x99), 0.0f, panel.getY(),
+    g.setGradientFill(juce::ColourGradient(juce::Colours::black.withAlpha((juce::uint8)0x99), 0.0f, panel.getY(),
                                            juce::Colours::transparentBlack, 0.0f, panel.getY() + 8.0f * k, false));
     g.fillRoundedRectangle(Rect(panel.getX(), panel.getY(), panel.getWidth(), 8.0f * k), 3.0f * k);
 
@@ -188,10 +188,10 @@ void Drawer::paintHistory(juce::Graphics& g, Rect panel, float k)
     g.setFont(chromeFont(9.5f * k, 0));
     for (int step : {1, 3, 6, 10, 20})
     {
-        const float y = p.reductionY((float) step);
-        g.setColour(juce::Colours::white.withAlpha((juce::uint8) 0x0F));
+        const float y = p.reductionY((float)step);
+        g.setColour(juce::Colours::white.withAlpha((juce::uint8)0x0F));
         g.fillRect(Rect(p.x, y - 0.5f, p.dataWidth, 1.0f));
-        g.setColour(chrome::textDim.withAlpha((juce::uint8) 0xCC));
+        g.setColour(chrome::textDim.withAlpha((juce::uint8)0xCC));
         g.drawText("-" + juce::String(step), Rect(p.x + p.dataWidth + 2.0f * k, y - 6.0f * k, 22.0f * k, 12.0f * k),
                    juce::Justification::centredLeft, false);
     }
@@ -202,7 +202,7 @@ void Drawer::paintHistory(juce::Graphics& g, Rect panel, float k)
         level.lineTo(p.xAt(i), p.levelY(history.levelAt(i)));
     level.lineTo(p.x + p.dataWidth, p.bottom());
     level.closeSubPath();
-    g.setColour(juce::Colours::white.withAlpha((juce::uint8) 0x21));
+    g.setColour(juce::Colours::white.withAlpha((juce::uint8)0x21));
     g.fillPath(level);
 
     juce::Path trace, area;
@@ -218,7 +218,7 @@ void Drawer::paintHistory(juce::Graphics& g, Rect panel, float k)
     }
     area.lineTo(p.x + p.dataWidth, p.reductionTop);
     area.closeSubPath();
-    g.setColour(accent.withAlpha((juce::uint8) 0x33));
+    g.setColour(accent.withAlpha((juce::uint8)0x33));
     g.fillPath(area);
     g.setColour(accent);
     g.strokePath(trace, juce::PathStrokeType(1.4f * k, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
@@ -253,7 +253,7 @@ void Drawer::paintReduction(juce::Graphics& g, Rect column, float k)
     g.drawText("dB", Rect(gx + gw - unitW, r.value.getY() + 14.0f * k, unitW, juce::jmax(0.0f, v - 14.0f * k)),
                juce::Justification::centredLeft, false);
 
-    g.setColour(juce::Colours::white.withAlpha((juce::uint8) 0x12));
+    g.setColour(juce::Colours::white.withAlpha((juce::uint8)0x12));
     g.fillRect(r.separator);
 
     const float rowY = r.peak.getY(), rh = r.peak.getHeight();

@@ -54,7 +54,7 @@ MeterColumn layoutMeterColumn(Rect column, float k)
 
 float Plot::xAt(int i) const
 {
-    return x + (float) i * dataWidth / (float) (historyLength - 1);
+    return x + (float)i * dataWidth / (float)(historyLength - 1);
 }
 
 float Plot::reductionY(float g) const
@@ -86,7 +86,8 @@ ReductionColumn layoutReductionColumn(Rect column, float k)
     ReductionColumn r;
     float y = column.getY();
     float left = column.getHeight();
-    auto take = [&](float want) {
+    auto take = [&](float want)
+    {
         const float h = jmin(left, want);
         const float top = y;
         y += h;

@@ -19,7 +19,7 @@ double tickLength(double now, double last)
 float updateChannel(ChannelMeter& m, float p, float r, double dt, double now)
 {
     const float d = toDb(p);
-    const float fall = fallDbPerSecond * (float) dt;
+    const float fall = fallDbPerSecond * (float)dt;
 
     m.peakDb = d >= m.peakDb ? d : juce::jmax(m.peakDb - fall, d);
 
@@ -33,7 +33,7 @@ float updateChannel(ChannelMeter& m, float p, float r, double dt, double now)
         m.holdDb = juce::jmax(m.holdDb - fall, m.peakDb);
     }
 
-    m.meanSquare += (r * r - m.meanSquare) * (float) (1.0 - std::exp(-dt / 0.3));
+    m.meanSquare += (r * r - m.meanSquare) * (float)(1.0 - std::exp(-dt / 0.3));
 
     if (p >= clipLevel)
         m.clipped = true;
@@ -60,7 +60,7 @@ float releaseGainReduction(float shown, float taken, double dt)
 {
     if (taken >= shown)
         return taken;
-    return shown + (taken - shown) * (float) (1.0 - std::exp(-dt / 0.15));
+    return shown + (taken - shown) * (float)(1.0 - std::exp(-dt / 0.15));
 }
 
 History::History()
@@ -71,8 +71,8 @@ History::History()
 
 void History::push(float reductionDb, float levelDb)
 {
-    reduction[(size_t) pos] = reductionDb;
-    level[(size_t) pos] = levelDb;
+    reduction[(size_t)pos] = reductionDb;
+    level[(size_t)pos] = levelDb;
     pos = (pos + 1) % historyLength;
 }
 

@@ -20,11 +20,11 @@ float toDb(float x);
 /** One channel's displayed state. */
 struct ChannelMeter
 {
-    float peakDb = -100.0f;   // displayed peak
-    float holdDb = -100.0f;   // peak hold
-    float meanSquare = 0.0f;  // smoothed mean square (linear)
-    double holdUntil = 0.0;   // the hold does not fall before this time
-    bool clipped = false;     // clip lamp, latched until clicked
+    float peakDb = -100.0f;  // displayed peak
+    float holdDb = -100.0f;  // peak hold
+    float meanSquare = 0.0f; // smoothed mean square (linear)
+    double holdUntil = 0.0;  // the hold does not fall before this time
+    bool clipped = false;    // clip lamp, latched until clicked
 };
 
 struct StereoMeter
@@ -62,8 +62,8 @@ struct History
     History();
     void push(float reductionDb, float levelDb);
     /** Entry i counted from the oldest (0) to the newest (479). */
-    float reductionAt(int i) const { return reduction[(size_t) ((pos + i) % historyLength)]; }
-    float levelAt(int i) const { return level[(size_t) ((pos + i) % historyLength)]; }
+    float reductionAt(int i) const { return reduction[(size_t)((pos + i) % historyLength)]; }
+    float levelAt(int i) const { return level[(size_t)((pos + i) % historyLength)]; }
 
     std::array<float, historyLength> reduction;
     std::array<float, historyLength> level;

@@ -24,25 +24,14 @@ double secondsNow()
 
 Shell::Shell(juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& tree, qx::Session& s,
              qx::LevelTap& levelTap, ShellConfig c)
-    : juce::AudioProcessorEditor(processor),
-      apvts(tree),
-      session(s),
-      config(std::move(c)),
-      lookAndFeel(config.accent),
-      previousButton(Kind::previousPreset, config.accent),
-      nextButton(Kind::nextPreset, config.accent),
-      presetButton(Kind::presetMenu, config.accent),
-      saveButton(Kind::savePreset, config.accent),
-      slotAButton(Kind::slotA, config.accent),
-      slotBButton(Kind::slotB, config.accent),
-      copyButton(Kind::copySlot, config.accent),
-      undoButton(Kind::undo, config.accent),
-      redoButton(Kind::redo, config.accent),
-      metersButton(Kind::meters, config.accent),
-      bypassButton(Kind::bypass, config.accent),
-      optionsButton(Kind::options, config.accent),
-      drawer(levelTap, config.accent),
-      tooltipWindow(this, 700)
+    : juce::AudioProcessorEditor(processor), apvts(tree), session(s), config(std::move(c)), lookAndFeel(config.accent),
+      previousButton(Kind::previousPreset, config.accent), nextButton(Kind::nextPreset, config.accent),
+      presetButton(Kind::presetMenu, config.accent), saveButton(Kind::savePreset, config.accent),
+      slotAButton(Kind::slotA, config.accent), slotBButton(Kind::slotB, config.accent),
+      copyButton(Kind::copySlot, config.accent), undoButton(Kind::undo, config.accent),
+      redoButton(Kind::redo, config.accent), metersButton(Kind::meters, config.accent),
+      bypassButton(Kind::bypass, config.accent), optionsButton(Kind::options, config.accent),
+      drawer(levelTap, config.accent), tooltipWindow(this, 700)
 {
     setLookAndFeel(&lookAndFeel);
 
@@ -114,14 +103,14 @@ void Shell::setContent(juce::Component& panel)
 
 void Shell::restoreLayout()
 {
-    drawerOpen = (bool) session.getUiProperty(drawerProperty, false);
+    drawerOpen = (bool)session.getUiProperty(drawerProperty, false);
     drawer.setVisible(drawerOpen);
     metersButton.setToggleState(drawerOpen, juce::dontSendNotification);
 
     setResizable(true, true);
     updateSizeLimits();
 
-    const int stored = (int) session.getUiProperty(widthProperty, session.getSetting("width", config.baseWidth));
+    const int stored = (int)session.getUiProperty(widthProperty, session.getSetting("width", config.baseWidth));
     const int width = shell::clampWidth(stored, config.minWidth, config.maxWidth);
     setSize(width, shell::editorHeight(width, config.aspect, drawerOpen));
 }
@@ -185,7 +174,7 @@ void Shell::paint(juce::Graphics& g)
     g.setGradientFill(juce::ColourGradient(chrome::bandTop, band.getX(), band.getY(), chrome::bandBottom, band.getX(),
                                            band.getBottom(), false));
     g.fillRect(band);
-    g.setColour(juce::Colours::white.withAlpha((juce::uint8) 0x0D));
+    g.setColour(juce::Colours::white.withAlpha((juce::uint8)0x0D));
     g.fillRect(juce::Rectangle<float>(band.getX(), band.getY(), band.getWidth(), 1.0f));
     g.setColour(juce::Colours::black);
     g.fillRect(juce::Rectangle<float>(band.getX(), band.getBottom() - 1.0f, band.getWidth(), 1.0f));
@@ -207,22 +196,20 @@ void Shell::paint(juce::Graphics& g)
     const float start = inner.getX() + (inner.getWidth() - total) / 2.0f;
     const float nameBox = juce::jmin(total, nameW + 10.0f * u);
 
-    const auto nameAlpha = juce::jmin(255, juce::roundToInt((float) chrome::textDim.getAlpha() * readoutAlpha));
-    g.setColour(chrome::textDim.withAlpha((juce::uint8) nameAlpha));
+    const auto nameAlpha = juce::jmin(255, juce::roundToInt((float)chrome::textDim.getAlpha() * readoutAlpha));
+    g.setColour(chrome::textDim.withAlpha((juce::uint8)nameAlpha));
     g.setFont(nameFont);
     g.drawText(name, juce::Rectangle<float>(start, inner.getY(), nameBox, inner.getHeight()),
                juce::Justification::centredLeft, true);
 
     const auto valueAlpha = juce::jmin(255, juce::roundToInt(255.0f * readoutAlpha));
-    g.setColour(juce::Colour(0xFFECEEF1).withAlpha((juce::uint8) valueAlpha));
+    g.setColour(juce::Colour(0xFFECEEF1).withAlpha((juce::uint8)valueAlpha));
     g.setFont(valueFont);
     g.drawText(value, juce::Rectangle<float>(start + nameBox, inner.getY(), total - nameBox, inner.getHeight()),
                juce::Justification::centredLeft, true);
 }
 
-void Shell::paintOverChildren(juce::Graphics&)
-{
-}
+void Shell::paintOverChildren(juce::Graphics&) {}
 
 //==============================================================================
 juce::String Shell::readoutTextFor(juce::Component* underMouse) const
@@ -314,7 +301,10 @@ void Shell::refresh()
     }
     slotAButton.setToggleState(slot == 0, juce::dontSendNotification);
     slotBButton.setToggleState(slot == 1, juce::dontSendNotification);
-    const auto copyText = juce::String::fromUTF8(slot != 0 ? "B\xe2\x80\xba" "A" : "A\xe2\x80\xba" "B");
+    const auto copyText = juce::String::fromUTF8(slot != 0 ? "B\xe2\x80\xba"
+                                                             "A"
+                                                           : "A\xe2\x80\xba"
+                                                             "B");
     if (copyText != copyButton.text)
     {
         copyButton.text = copyText;

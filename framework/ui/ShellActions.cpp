@@ -77,7 +77,7 @@ juce::PopupMenu Shell::buildPresetMenu(const juce::Array<juce::File>& users, con
     for (size_t i = 0; i < factory.size(); ++i)
     {
         if (factory[i].category.isEmpty())
-            menu.addItem(factoryBase + (int) i, factory[i].name, true, (int) i == current);
+            menu.addItem(factoryBase + (int)i, factory[i].name, true, (int)i == current);
         else
             categories.addIfNotAlreadyThere(factory[i].category);
     }
@@ -88,8 +88,8 @@ juce::PopupMenu Shell::buildPresetMenu(const juce::Array<juce::File>& users, con
         for (size_t i = 0; i < factory.size(); ++i)
             if (factory[i].category == category)
             {
-                sub.addItem(factoryBase + (int) i, factory[i].name, true, (int) i == current);
-                holdsCurrent = holdsCurrent || (int) i == current;
+                sub.addItem(factoryBase + (int)i, factory[i].name, true, (int)i == current);
+                holdsCurrent = holdsCurrent || (int)i == current;
             }
         menu.addSubMenu(category, sub, true, nullptr, holdsCurrent);
     }
@@ -122,13 +122,13 @@ void Shell::showPresetMenu()
     menu.setLookAndFeel(&lookAndFeel);
 
     juce::Component::SafePointer<Shell> safe(this);
-    menu.showMenuAsync(juce::PopupMenu::Options()
-                           .withTargetComponent(&presetButton)
-                           .withMinimumWidth(presetButton.getWidth()),
-                       [safe, users, presetFile](int result) {
-                           if (auto* shell = safe.getComponent(); shell != nullptr && result != 0)
-                               shell->presetMenuItemChosen(result, users, presetFile);
-                       });
+    menu.showMenuAsync(
+        juce::PopupMenu::Options().withTargetComponent(&presetButton).withMinimumWidth(presetButton.getWidth()),
+        [safe, users, presetFile](int result)
+        {
+            if (auto* shell = safe.getComponent(); shell != nullptr && result != 0)
+                shell->presetMenuItemChosen(result, users, presetFile);
+        });
 }
 
 void Shell::presetMenuItemChosen(int result, const juce::Array<juce::File>& users, const juce::File& presetFile)
@@ -172,8 +172,7 @@ juce::PopupMenu Shell::buildOptionsMenu(const juce::File& presetFile)
     }
 
     const auto clip = juce::SystemClipboard::getTextFromClipboard();
-    const bool canPaste =
-        clip.contains("<OrvanePreset") && clip.contains("product=\"" + config.productName + "\"");
+    const bool canPaste = clip.contains("<OrvanePreset") && clip.contains("product=\"" + config.productName + "\"");
 
     juce::PopupMenu sizes;
     for (const auto& size : shell::windowSizes(getWidth(), config.baseWidth, config.minWidth, config.maxWidth))
@@ -215,7 +214,8 @@ void Shell::showOptionsMenu()
 
     juce::Component::SafePointer<Shell> safe(this);
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&optionsButton),
-                       [safe, presetFile](int result) {
+                       [safe, presetFile](int result)
+                       {
                            if (auto* shell = safe.getComponent(); shell != nullptr && result != 0)
                                shell->optionsMenuItemChosen(result, presetFile);
                        });
@@ -247,7 +247,8 @@ void Shell::optionsMenuItemChosen(int result, const juce::File& presetFile)
                                                       "*.qxpreset", true);
         juce::Component::SafePointer<Shell> safe(this);
         chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                             [safe](const juce::FileChooser& fc) {
+                             [safe](const juce::FileChooser& fc)
+                             {
                                  if (auto* shell = safe.getComponent())
                                      shell->importFileChosen(fc.getResult());
                              });
@@ -286,14 +287,15 @@ void Shell::openDialog(const juce::String& title, const juce::String& message, b
     // card that is still the current one may act.
     const int serial = ++dialogSerial;
     juce::Component::SafePointer<Shell> safe(this);
-    auto card = std::make_unique<Dialog>(
-        title, message, withTextField, initialText, okText, config.accent,
-        [safe, serial, onDone = std::move(onDone)](bool ok, juce::String text) {
-            auto* shell = safe.getComponent();
-            if (shell == nullptr || shell->dialog == nullptr || shell->dialogSerial != serial)
-                return;
-            onDone(*shell, ok, text);
-        });
+    auto card =
+        std::make_unique<Dialog>(title, message, withTextField, initialText, okText, config.accent,
+                                 [safe, serial, onDone = std::move(onDone)](bool ok, juce::String text)
+                                 {
+                                     auto* shell = safe.getComponent();
+                                     if (shell == nullptr || shell->dialog == nullptr || shell->dialogSerial != serial)
+                                         return;
+                                     onDone(*shell, ok, text);
+                                 });
 
     if (infoLines > 0)
     {
@@ -364,8 +366,9 @@ void Shell::deletePresetConfirmed(bool ok, const juce::File& file)
 
 void Shell::showInfo(const juce::String& title, const juce::String& text)
 {
-    openDialog(title, text, false, {}, "OK", [](Shell& s, bool, const juce::String&) { s.closeInfo(); },
-               juce::jmax(1, juce::StringArray::fromLines(text).size()));
+    openDialog(
+        title, text, false, {}, "OK", [](Shell& s, bool, const juce::String&) { s.closeInfo(); },
+        juce::jmax(1, juce::StringArray::fromLines(text).size()));
 }
 
 void Shell::closeInfo()

@@ -6,23 +6,23 @@ using juce::roundToInt;
 
 int toolbarHeight(int width)
 {
-    return roundToInt((float) width * toolbarRatio);
+    return roundToInt((float)width * toolbarRatio);
 }
 
 int drawerHeight(int width, bool drawerOpen)
 {
-    return drawerOpen ? roundToInt((float) width * drawerRatio) : 0;
+    return drawerOpen ? roundToInt((float)width * drawerRatio) : 0;
 }
 
 int editorHeight(int width, float aspect, bool drawerOpen)
 {
-    return roundToInt((float) width / aspect) + toolbarHeight(width) + drawerHeight(width, drawerOpen);
+    return roundToInt((float)width / aspect) + toolbarHeight(width) + drawerHeight(width, drawerOpen);
 }
 
 double fixedAspectRatio(float aspect, bool drawerOpen)
 {
-    const double height = 1000.0 / (double) aspect + 1000.0 * (double) toolbarRatio
-                          + (drawerOpen ? 1000.0 * (double) drawerRatio : 0.0);
+    const double height =
+        1000.0 / (double)aspect + 1000.0 * (double)toolbarRatio + (drawerOpen ? 1000.0 * (double)drawerRatio : 0.0);
     const double ratio = 1000.0 / height;
     return ratio > 0.0 && std::isfinite(ratio) ? ratio : 0.0;
 }
@@ -41,7 +41,7 @@ Toolbar layoutToolbar(int W, bool bypassVisible)
     Toolbar t;
     const int T = toolbarHeight(W);
     t.band = {0, 0, W, T};
-    const float u = (float) T / 33.0f;
+    const float u = (float)T / 33.0f;
     const int h = roundToInt(23.0f * u);
     const int y = (T - h) / 2;
     auto place = [&](float x, float w) { return juce::Rectangle<int>(roundToInt(x), y, roundToInt(w), h); };
@@ -64,7 +64,7 @@ Toolbar layoutToolbar(int W, bool bypassVisible)
     const float redoX = x;
 
     // Right group, from the right edge inwards.
-    float r = (float) W - 10.0f * u;
+    float r = (float)W - 10.0f * u;
     r -= 30.0f * u;
     t.options = place(r, 30.0f * u);
     r -= 6.0f * u;
@@ -85,20 +85,20 @@ Toolbar layoutToolbar(int W, bool bypassVisible)
 
 std::array<WindowSize, 5> windowSizes(int width, int baseWidth, int minWidth, int maxWidth)
 {
-    const float scale = (float) width / (float) baseWidth;
+    const float scale = (float)width / (float)baseWidth;
     const int percents[] = {75, 100, 125, 150, 200};
     std::array<WindowSize, 5> sizes{};
     for (size_t i = 0; i < sizes.size(); ++i)
     {
         const int p = percents[i];
-        const int w = roundToInt((float) baseWidth * (float) p / 100.0f);
-        sizes[i] = {p, 100 + p, w >= minWidth && w <= maxWidth, std::abs(scale * 100.0f - (float) p) < 2.0f};
+        const int w = roundToInt((float)baseWidth * (float)p / 100.0f);
+        sizes[i] = {p, 100 + p, w >= minWidth && w <= maxWidth, std::abs(scale * 100.0f - (float)p) < 2.0f};
     }
     return sizes;
 }
 
 int widthForPercent(int percent, int baseWidth, int minWidth, int maxWidth)
 {
-    return clampWidth(roundToInt((float) baseWidth * ((float) percent / 100.0f)), minWidth, maxWidth);
+    return clampWidth(roundToInt((float)baseWidth * ((float)percent / 100.0f)), minWidth, maxWidth);
 }
 } // namespace qx::ui::shell

@@ -6,16 +6,14 @@
 
 namespace qx::ui
 {
-ToolButton::ToolButton(Kind k, juce::Colour a) : juce::Button({}), kind(k), accent(a)
-{
-}
+ToolButton::ToolButton(Kind k, juce::Colour a) : juce::Button({}), kind(k), accent(a) {}
 
 ToolButton::~ToolButton() = default;
 
 void ToolButton::paintButton(juce::Graphics& g, bool over, bool down)
 {
-    const float ww = (float) juce::jmax(0, getWidth() - 1);
-    const float hh = (float) juce::jmax(0, getHeight() - 1);
+    const float ww = (float)juce::jmax(0, getWidth() - 1);
+    const float hh = (float)juce::jmax(0, getHeight() - 1);
     const float r = face::cornerRadius(hh);
     const bool enabled = isEnabled(); // false when any parent is disabled too
     const float fade = enabled ? 1.0f : 0.35f;
@@ -25,7 +23,7 @@ void ToolButton::paintButton(juce::Graphics& g, bool over, bool down)
     const juce::Rectangle<float> area(0.5f, 0.5f, ww, hh);
     g.setGradientFill(juce::ColourGradient(body.top, 0.5f, 0.5f, body.bottom, 0.5f, 0.5f + hh, false));
     g.fillRoundedRectangle(area, r);
-    g.setColour(juce::Colours::black.withAlpha((juce::uint8) 0xE6));
+    g.setColour(juce::Colours::black.withAlpha((juce::uint8)0xE6));
     g.drawRoundedRectangle(area, r, 1.0f);
 
     if (kind != Kind::presetMenu)
@@ -33,7 +31,7 @@ void ToolButton::paintButton(juce::Graphics& g, bool over, bool down)
         const float x0 = r + 0.5f, x1 = 0.5f + ww - r;
         if (x1 > x0)
         {
-            g.setColour(juce::Colours::white.withAlpha((juce::uint8) (lit ? 0x40 : 0x12)));
+            g.setColour(juce::Colours::white.withAlpha((juce::uint8)(lit ? 0x40 : 0x12)));
             g.fillRect(juce::Rectangle<float>(x0, 1.0f, x1 - x0, 1.0f));
         }
     }
@@ -45,7 +43,8 @@ void ToolButton::paintButton(juce::Graphics& g, bool over, bool down)
 void ToolButton::paintFace(juce::Graphics& g, juce::Colour foreground, float ww, float hh, float fade)
 {
     const juce::Rectangle<float> box(0.5f, 0.5f, ww, hh);
-    auto word = [&](const juce::String& s, float height, juce::Rectangle<float> where) {
+    auto word = [&](const juce::String& s, float height, juce::Rectangle<float> where)
+    {
         g.setColour(foreground);
         g.setFont(chromeFont(height, 1).withExtraKerningFactor(0.08f));
         g.drawText(s, where, juce::Justification::centred, true);
@@ -63,11 +62,11 @@ void ToolButton::paintFace(juce::Graphics& g, juce::Colour foreground, float ww,
     {
         const auto f = face::presetFace(ww, hh);
         const auto nameAlpha = juce::jmin(255, juce::roundToInt(255.0f * fade));
-        g.setColour(juce::Colour(0xFFE3E6EA).withAlpha((juce::uint8) nameAlpha));
+        g.setColour(juce::Colour(0xFFE3E6EA).withAlpha((juce::uint8)nameAlpha));
         g.setFont(chromeFont(0.62f * hh, 0));
         g.drawFittedText(text,
-                         juce::Rectangle<int>(juce::roundToInt(f.textX), 0,
-                                              juce::roundToInt(f.avail - f.arrowWidth), juce::roundToInt(hh)),
+                         juce::Rectangle<int>(juce::roundToInt(f.textX), 0, juce::roundToInt(f.avail - f.arrowWidth),
+                                              juce::roundToInt(hh)),
                          juce::Justification::centredLeft, 1, 0.85f);
         const float cy = 0.5f * hh + 0.5f;
         g.setColour(chrome::textDim);
@@ -124,8 +123,8 @@ void ToolButton::paintFace(juce::Graphics& g, juce::Colour foreground, float ww,
         juce::Path stem;
         stem.startNewSubPath(glyph.stem.getStart());
         stem.lineTo(glyph.stem.getEnd());
-        g.strokePath(stem, juce::PathStrokeType(glyph.thickness, juce::PathStrokeType::mitered,
-                                                juce::PathStrokeType::butt));
+        g.strokePath(stem,
+                     juce::PathStrokeType(glyph.thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
         word("BYPASS", 0.56f * hh, glyph.word);
         break;
     }

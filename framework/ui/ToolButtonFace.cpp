@@ -112,7 +112,7 @@ MetersGlyph metersGlyph(float ww, float hh)
     const float b = 0.1f * hh;
     const float heights[3] = {0.55f * p, p, 0.75f * p};
     for (int i = 0; i < 3; ++i)
-        glyph.bars[i] = {x + 2.0f * b * (float) i, base - heights[i], b, heights[i]};
+        glyph.bars[i] = {x + 2.0f * b * (float)i, base - heights[i], b, heights[i]};
 
     const float wordX = 0.95f * hh + 0.5f;
     const float wordW = juce::jmax(0.0f, juce::jmax(0.0f, ww + 0.5f - wordX) - 0.2f * hh);
@@ -146,8 +146,8 @@ std::array<juce::Rectangle<float>, 3> optionDots(float ww, float hh)
     std::array<juce::Rectangle<float>, 3> dots;
     for (int k = -1; k <= 1; ++k)
     {
-        const float cx = ww / 2.0f + 0.5f + (float) k * 2.0f * d, cy = hh / 2.0f + 0.5f;
-        dots[(size_t) (k + 1)] = {cx - d / 2.0f, cy - d / 2.0f, d, d};
+        const float cx = ww / 2.0f + 0.5f + (float)k * 2.0f * d, cy = hh / 2.0f + 0.5f;
+        dots[(size_t)(k + 1)] = {cx - d / 2.0f, cy - d / 2.0f, d, d};
     }
     return dots;
 }

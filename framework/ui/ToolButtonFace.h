@@ -19,7 +19,10 @@ bool usesLitLook(ToolButton::Kind kind);
 Body bodyColours(ToolButton::Kind kind, juce::Colour accent, bool lit, bool over, bool down, bool enabled, float fade);
 
 /** The body's corner radius. */
-inline float cornerRadius(float hh) { return 0.16f * hh; }
+inline float cornerRadius(float hh)
+{
+    return 0.16f * hh;
+}
 
 /** Triangle of the previous / next buttons, tip outwards. */
 juce::Path stepTriangle(bool next, float ww, float hh);

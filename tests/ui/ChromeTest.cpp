@@ -37,8 +37,8 @@ TEST(ToolButtonFace, BodyColoursFollowKindAndState)
         {"unlit undo", Kind::undo, korrinAccent, false, false, false, true, 0xFF2C2F35, 0xFF222428},
         {"lit B takes the accent", Kind::slotB, korrinAccent, true, false, false, true,
          argb(korrinAccent.brighter(0.15f)), argb(korrinAccent.darker(0.25f))},
-        {"lit bypass is red for Korrin", Kind::bypass, korrinAccent, true, false, false, true, argb(red.brighter(0.15f)),
-         argb(red.darker(0.25f))},
+        {"lit bypass is red for Korrin", Kind::bypass, korrinAccent, true, false, false, true,
+         argb(red.brighter(0.15f)), argb(red.darker(0.25f))},
         {"lit bypass is red for Opalin", Kind::bypass, opalinAccent, true, false, false, true,
          argb(red.brighter(0.15f)), argb(red.darker(0.25f))},
         {"hover brightens", Kind::savePreset, korrinAccent, false, true, false, true,
@@ -54,7 +54,8 @@ TEST(ToolButtonFace, BodyColoursFollowKindAndState)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        const auto body = face::bodyColours(c.kind, c.accent, c.lit, c.over, c.down, c.enabled, c.enabled ? 1.0f : 0.35f);
+        const auto body =
+            face::bodyColours(c.kind, c.accent, c.lit, c.over, c.down, c.enabled, c.enabled ? 1.0f : 0.35f);
         EXPECT_EQ(argb(body.top), c.top);
         EXPECT_EQ(argb(body.bottom), c.bottom);
     }
@@ -62,10 +63,11 @@ TEST(ToolButtonFace, BodyColoursFollowKindAndState)
 
 TEST(ToolButtonFace, OnlyStateButtonsUseTheLitLook)
 {
-    for (int k = 0; k <= (int) Kind::options; ++k)
+    for (int k = 0; k <= (int)Kind::options; ++k)
     {
-        const auto kind = (Kind) k;
-        const bool expected = kind == Kind::slotA || kind == Kind::slotB || kind == Kind::meters || kind == Kind::bypass;
+        const auto kind = (Kind)k;
+        const bool expected =
+            kind == Kind::slotA || kind == Kind::slotB || kind == Kind::meters || kind == Kind::bypass;
         EXPECT_EQ(face::usesLitLook(kind), expected) << k;
     }
 }
@@ -201,17 +203,18 @@ TEST(ToolButton, RendersTheToolbarKinds)
     for (int row = 0; row < 2; ++row)
     {
         int x = 6;
-        for (int k = 0; k <= (int) Kind::options; ++k)
+        for (int k = 0; k <= (int)Kind::options; ++k)
         {
-            auto* b = buttons.add(new ToolButton((Kind) k, korrinAccent));
-            if (k == (int) Kind::presetMenu)
+            auto* b = buttons.add(new ToolButton((Kind)k, korrinAccent));
+            if (k == (int)Kind::presetMenu)
                 b->text = "Vocal Leveler Smooth";
-            if (k == (int) Kind::copySlot)
-                b->text = juce::String::fromUTF8("A\xe2\x80\xba" "B");
+            if (k == (int)Kind::copySlot)
+                b->text = juce::String::fromUTF8("A\xe2\x80\xba"
+                                                 "B");
             b->modified = row == 1;
             b->setToggleState(row == 1, juce::dontSendNotification);
             b->setBounds(x, 6 + row * 34, widths[k], 26);
-            if (row == 1 && k == (int) Kind::undo)
+            if (row == 1 && k == (int)Kind::undo)
                 b->setEnabled(false);
             strip.addAndMakeVisible(b);
             x += widths[k] + 6;

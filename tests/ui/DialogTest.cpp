@@ -27,7 +27,15 @@ TEST(DialogLayout, CardButtonsAndFieldFollowTheEditorWidth)
         {960, 300, false, 0, 1.0f, {300, 80, 360, 140}, {548, 176, 96, 28}, {444, 176, 96, 28}, {}},
         {960, 400, false, 7, 1.0f, {245, 89, 470, 222}, {603, 267, 96, 28}, {499, 267, 96, 28}, {}},
         // Widest editor: the scale stops at 2.
-        {2200, 600, true, 0, 2.0f, {740, 150, 720, 300}, {1236, 362, 192, 56}, {1028, 362, 192, 56}, {772, 246, 656, 60}},
+        {2200,
+         600,
+         true,
+         0,
+         2.0f,
+         {740, 150, 720, 300},
+         {1236, 362, 192, 56},
+         {1028, 362, 192, 56},
+         {772, 246, 656, 60}},
         // A card taller than the editor stays centred; its position may be negative.
         {960, 100, false, 7, 1.0f, {245, -61, 470, 222}, {603, 117, 96, 28}, {499, 117, 96, 28}, {}},
     };
@@ -66,12 +74,14 @@ struct Outcomes
 
 std::unique_ptr<Dialog> makeDialog(Outcomes& out, bool withField, const juce::String& initial = {})
 {
-    auto d = std::make_unique<Dialog>("Save preset", juce::String(), withField, initial, "Save",
-                                      juce::Colour(0xFFE8913F), [&out](bool ok, juce::String text) {
-                                          ++out.count;
-                                          out.ok = ok;
-                                          out.text = text;
-                                      });
+    auto d =
+        std::make_unique<Dialog>("Save preset", juce::String(), withField, initial, "Save", juce::Colour(0xFFE8913F),
+                                 [&out](bool ok, juce::String text)
+                                 {
+                                     ++out.count;
+                                     out.ok = ok;
+                                     out.text = text;
+                                 });
     d->setBounds(0, 0, 960, 300);
     return d;
 }
@@ -97,8 +107,14 @@ TEST(Dialog, ReportsExactlyOneOutcomeLater)
          [](Dialog& d) { d.okButton.triggerClick(); }, true},
         {"Escape, then a press outside",
          [](Dialog& d) { d.editor.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)); },
-         [](Dialog& d) { d.mouseDown(pressAt(d, {5.0f, 5.0f})); }, false},
-        {"press outside, then OK", [](Dialog& d) { d.mouseDown(pressAt(d, {5.0f, 5.0f})); },
+         [](Dialog& d) {
+             d.mouseDown(pressAt(d, {5.0f, 5.0f}));
+         },
+         false},
+        {"press outside, then OK",
+         [](Dialog& d) {
+             d.mouseDown(pressAt(d, {5.0f, 5.0f}));
+         },
          [](Dialog& d) { d.okButton.triggerClick(); }, false},
         {"Cancel, then Return", [](Dialog& d) { d.cancelButton.triggerClick(); },
          [](Dialog& d) { d.editor.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)); }, false},
@@ -124,7 +140,9 @@ TEST(Dialog, OutcomeArrivesThroughTheQueueAndMayDestroyTheCard)
     std::unique_ptr<Dialog> d;
     int calls = 0;
     d = std::make_unique<Dialog>("Delete preset", "Move \"x\" to the Trash?", false, juce::String(), "Delete",
-                                 juce::Colour(0xFFE8913F), [&](bool ok, juce::String) {
+                                 juce::Colour(0xFFE8913F),
+                                 [&](bool ok, juce::String)
+                                 {
                                      ++calls;
                                      EXPECT_TRUE(ok);
                                      d.reset(); // the owner closes the card inside its callback

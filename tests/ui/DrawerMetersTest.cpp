@@ -7,8 +7,8 @@ namespace d = qx::ui::drawer;
 
 TEST(DrawerMeters, DecibelsHaveAFloor)
 {
-    const std::pair<float, float> cases[] = {{1.0f, 0.0f}, {0.5f, -6.0206f}, {0.0f, -100.0f}, {-1.0f, -100.0f},
-                                             {1e-9f, -100.0f}, {2.0f, 6.0206f}};
+    const std::pair<float, float> cases[] = {{1.0f, 0.0f},     {0.5f, -6.0206f}, {0.0f, -100.0f},
+                                             {-1.0f, -100.0f}, {1e-9f, -100.0f}, {2.0f, 6.0206f}};
     for (auto [x, db] : cases)
         EXPECT_NEAR(d::toDb(x), db, 1e-3f) << x;
     EXPECT_EQ(d::toDb(std::numeric_limits<float>::quiet_NaN()), -100.0f);
@@ -110,10 +110,10 @@ TEST(DrawerMeters, GainReductionRisesAtOnceAndReleases)
         float expected;
     };
     const Case cases[] = {
-        {0.0f, 6.0f, 0.016, 6.0f},                                      // rises at once
-        {6.0f, 6.0f, 0.016, 6.0f},                                      // holds
-        {6.0f, 0.0f, 0.15, 6.0f * std::exp(-1.0f)},                     // one time constant
-        {6.0f, 2.0f, 0.25, 2.0f + 4.0f * std::exp(-0.25f / 0.15f)},     // towards the new value
+        {0.0f, 6.0f, 0.016, 6.0f},                                  // rises at once
+        {6.0f, 6.0f, 0.016, 6.0f},                                  // holds
+        {6.0f, 0.0f, 0.15, 6.0f * std::exp(-1.0f)},                 // one time constant
+        {6.0f, 2.0f, 0.25, 2.0f + 4.0f * std::exp(-0.25f / 0.15f)}, // towards the new value
         {3.0f, -1.0f, 0.016, 3.0f - 4.0f * (1.0f - std::exp(-0.016f / 0.15f))},
     };
     for (const auto& c : cases)
@@ -126,7 +126,7 @@ TEST(DrawerMeters, HistoryRingKeepsTheLast480OldestFirst)
     EXPECT_EQ(h.reductionAt(0), 0.0f);
     EXPECT_EQ(h.levelAt(479), -100.0f);
     for (int i = 0; i < 500; ++i)
-        h.push((float) i, (float) -i);
+        h.push((float)i, (float)-i);
     EXPECT_EQ(h.pos, 500 % 480);
     EXPECT_EQ(h.reductionAt(0), 20.0f) << "the oldest kept entry";
     EXPECT_EQ(h.reductionAt(479), 499.0f) << "the newest";
@@ -135,8 +135,8 @@ TEST(DrawerMeters, HistoryRingKeepsTheLast480OldestFirst)
 
 TEST(DrawerMeters, AxisFractions)
 {
-    const std::pair<float, float> levels[] = {
-        {-100.0f, 0.0f}, {-60.0f, 0.0f}, {-6.0f, 0.853815f}, {0.0f, 1.0f}, {6.0f, 1.0f}, {-30.0f, 0.353553f}};
+    const std::pair<float, float> levels[] = {{-100.0f, 0.0f}, {-60.0f, 0.0f}, {-6.0f, 0.853815f},
+                                              {0.0f, 1.0f},    {6.0f, 1.0f},   {-30.0f, 0.353553f}};
     for (auto [db, f] : levels)
         EXPECT_NEAR(d::levelFraction(db), f, 1e-5f) << db;
 
@@ -149,9 +149,9 @@ TEST(DrawerMeters, AxisFractions)
 TEST(DrawerMeters, Figures)
 {
     const juce::String dash = juce::String::fromUTF8("\xe2\x80\x94");
-    const std::pair<float, const char*> readouts[] = {
-        {-100.0f, nullptr}, {-59.95f, nullptr}, {-59.9f, "-59.9"}, {-12.34f, "-12.3"},
-        {0.0f, "0.0"},      {1.2f, "+1.2"},     {-0.04f, "0.0"}};
+    const std::pair<float, const char*> readouts[] = {{-100.0f, nullptr}, {-59.95f, nullptr}, {-59.9f, "-59.9"},
+                                                      {-12.34f, "-12.3"}, {0.0f, "0.0"},      {1.2f, "+1.2"},
+                                                      {-0.04f, "0.0"}};
     for (auto [v, text] : readouts)
         EXPECT_EQ(d::meterReadout(v), text ? juce::String(text) : dash) << v;
 

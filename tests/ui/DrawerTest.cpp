@@ -170,7 +170,7 @@ TEST_F(DrawerFixture, Renders)
     // A signal with moving gain reduction, then a render for a look by eye.
     for (int i = 0; i < 480; ++i)
     {
-        const float level = 0.2f + 0.75f * (float) std::abs(std::sin(i * 0.03));
+        const float level = 0.2f + 0.75f * (float)std::abs(std::sin(i * 0.03));
         tap.input.push(block(2, level, level * 0.8f), 2);
         tap.output.push(block(2, level * 0.6f, level * 0.5f), 2);
         tap.raiseGainReduction(juce::jmax(0.0f, 20.0f * std::log10(level / 0.2f) * 0.7f));

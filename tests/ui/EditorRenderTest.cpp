@@ -14,7 +14,7 @@ void feedMeters(qx::LevelTap& tap, qx::ui::Drawer& drawer)
     double now = 10.0;
     for (int i = 0; i < 480; ++i)
     {
-        const float level = 0.15f + 0.8f * (float) std::abs(std::sin(i * 0.021));
+        const float level = 0.15f + 0.8f * (float)std::abs(std::sin(i * 0.021));
         juce::AudioBuffer<float> in(2, 64), out(2, 64);
         for (int n = 0; n < 64; ++n)
         {
@@ -56,8 +56,8 @@ TEST(EditorRenders, BothProductsAtTheirSizes)
         for (int width : {cfg.minWidth, cfg.baseWidth, cfg.maxWidth})
         {
             editor.setSize(width, qx::ui::shell::editorHeight(width, cfg.aspect, editor.drawerOpen));
-            const auto image = qx::test::renderToPng(
-                editor, juce::String(product.name) + "-" + juce::String(width) + ".png");
+            const auto image =
+                qx::test::renderToPng(editor, juce::String(product.name) + "-" + juce::String(width) + ".png");
             EXPECT_EQ(image.getWidth(), width);
         }
 

@@ -11,8 +11,8 @@ namespace
 struct Product
 {
     const char* name;
-    int baseHeight;   // at 1100 wide, drawer closed
-    int wideHeight;   // at 1375 wide
+    int baseHeight; // at 1100 wide, drawer closed
+    int wideHeight; // at 1375 wide
 };
 
 juce::File bundle(const char* name)
@@ -96,7 +96,7 @@ TEST_P(HostedEditor, EditorsComeAndGoWhileAudioRuns)
         std::unique_ptr<juce::AudioProcessorEditor> editor(plugin->createEditorIfNeeded());
         ASSERT_NE(editor, nullptr);
         for (int i = 0; i < 512; ++i)
-            buffer.setSample(0, i, 0.5f * std::sin(0.05f * (float) (i + round)));
+            buffer.setSample(0, i, 0.5f * std::sin(0.05f * (float)(i + round)));
         buffer.copyFrom(1, 0, buffer, 0, 0, 512);
         plugin->processBlock(buffer, midi);
         qx::test::pumpMessages(round % 2 == 0 ? 60 : 0); // timers run on some rounds, not on others

@@ -31,8 +31,7 @@ std::vector<Item> itemsOf(const juce::PopupMenu& menu)
     while (it.next())
     {
         const auto& i = it.getItem();
-        items.push_back({i.itemID, i.text, i.isEnabled, i.isTicked, i.isSectionHeader, i.isSeparator,
-                         i.subMenu.get()});
+        items.push_back({i.itemID, i.text, i.isEnabled, i.isTicked, i.isSectionHeader, i.isSeparator, i.subMenu.get()});
     }
     return items;
 }
@@ -53,8 +52,7 @@ const Item* findId(const std::vector<Item>& items, int id)
     return nullptr;
 }
 
-juce::File writePreset(const juce::File& folder, const juce::String& name, const juce::String& product,
-                       float input)
+juce::File writePreset(const juce::File& folder, const juce::String& name, const juce::String& product, float input)
 {
     folder.createDirectory();
     auto f = folder.getChildFile(name + ".qxpreset");
@@ -270,7 +268,7 @@ TEST_F(MenuFixture, WindowSizesResizeAndRemember)
     editor->setTopLeftPosition(30, 40);
     editor->optionsMenuItemChosen(225, {});
     EXPECT_EQ(editor->getBounds(), juce::Rectangle<int>(30, 40, 1375, 301));
-    EXPECT_EQ((int) session().getUiProperty("width", 0), 1375);
+    EXPECT_EQ((int)session().getUiProperty("width", 0), 1375);
     editor->optionsMenuItemChosen(300, {});
     EXPECT_EQ(editor->getWidth(), 1920) << "clamped to the maximum";
 
@@ -284,7 +282,8 @@ TEST_F(MenuFixture, WindowSizesResizeAndRemember)
     EXPECT_EQ(e.getWidth(), 1375);
 
     // Ticks follow the present width.
-    auto sizesAt = [this](int width) {
+    auto sizesAt = [this](int width)
+    {
         editor->setSize(width, 260);
         const auto menu = editor->buildOptionsMenu({});
         return itemsOf(*find(itemsOf(menu), "Window size")->sub);
@@ -293,7 +292,7 @@ TEST_F(MenuFixture, WindowSizesResizeAndRemember)
     EXPECT_TRUE(sizes[1].ticked);
     sizes = sizesAt(1130);
     for (int i = 0; i < 5; ++i)
-        EXPECT_FALSE(sizes[(size_t) i].ticked) << i;
+        EXPECT_FALSE(sizes[(size_t)i].ticked) << i;
 }
 
 TEST_F(MenuFixture, CopyAndPasteSettingsBetweenInstances)

@@ -11,7 +11,7 @@ TEST(ShellLayout, ToolbarAtTheBaseWidth)
     const auto t = s::layoutToolbar(1100, true);
     EXPECT_EQ(t.band, R(0, 0, 1100, 38));
     const std::pair<const char*, std::pair<R, R>> cases[] = {
-        {"previous", {t.previous, {12, 6, 25, 26}}}, {"preset", {t.preset, {40, 6, 246, 26}}},
+        {"previous", {t.previous, {12, 6, 25, 26}}},  {"preset", {t.preset, {40, 6, 246, 26}}},
         {"next", {t.next, {290, 6, 25, 26}}},         {"save", {t.save, {322, 6, 53, 26}}},
         {"A", {t.slotA, {394, 6, 28, 26}}},           {"B", {t.slotB, {424, 6, 28, 26}}},
         {"copy", {t.copy, {456, 6, 53, 26}}},         {"undo", {t.undo, {527, 6, 32, 26}}},
@@ -73,11 +73,9 @@ TEST(ShellLayout, HeightsFollowTheWidthAndTheDrawer)
     const Case cases[] = {
         {1100, 5.4237289f, false, 241}, // Korrin: 203 panel + 38 toolbar
         {1100, 5.4237289f, true, 371},  // + 130 drawer
-        {860, 5.4237289f, false, 159 + 30},
-        {1920, 5.4237289f, true, 354 + 66 + 227},
+        {860, 5.4237289f, false, 159 + 30},     {1920, 5.4237289f, true, 354 + 66 + 227},
         {1100, 3.6226416f, false, 304 + 38}, // Opalin
-        {800, 3.6226416f, true, 221 + 28 + 94},
-        {1101, 3.6226416f, false, 304 + 38},
+        {800, 3.6226416f, true, 221 + 28 + 94}, {1101, 3.6226416f, false, 304 + 38},
     };
     for (const auto& c : cases)
         EXPECT_EQ(s::editorHeight(c.width, c.aspect, c.drawer), c.height) << c.width << " " << c.drawer;

@@ -63,11 +63,12 @@ TEST_F(ShellFixture, BuildsTheFrame)
     EXPECT_EQ(e.bypassButton.getBounds(), juce::Rectangle<int>(957, 6, 90, 26));
     EXPECT_EQ(e.readoutArea, juce::Rectangle<int>(608, 0, 243, 38));
     EXPECT_EQ(e.presetButton.text, "Default");
-    EXPECT_EQ(e.copyButton.text, juce::String::fromUTF8("A\xe2\x80\xba" "B"));
+    EXPECT_EQ(e.copyButton.text, juce::String::fromUTF8("A\xe2\x80\xba"
+                                                        "B"));
     EXPECT_TRUE(e.slotAButton.getToggleState());
     EXPECT_FALSE(e.undoButton.isEnabled());
     EXPECT_FALSE(e.redoButton.isEnabled());
-    EXPECT_EQ((int) session().getUiProperty("width", 0), 1100);
+    EXPECT_EQ((int)session().getUiProperty("width", 0), 1100);
 }
 
 TEST_F(ShellFixture, WithoutABypassParameterTheButtonIsHiddenAndInert)
@@ -93,12 +94,9 @@ TEST_F(ShellFixture, OpeningWidthComesFromTheInstanceThenTheSettings)
         int width, height;
     };
     const Case cases[] = {
-        {"nothing stored", {}, {}, false, 1100, 241},
-        {"settings file", {}, 1375, false, 1375, 254 + 47},
-        {"instance wins", 1200, 1375, false, 1200, 221 + 41},
-        {"clamped below", 500, {}, false, 860, 189},
-        {"clamped above", 3000, {}, true, 1920, 647},
-        {"drawer remembered", {}, {}, true, 1100, 371},
+        {"nothing stored", {}, {}, false, 1100, 241},         {"settings file", {}, 1375, false, 1375, 254 + 47},
+        {"instance wins", 1200, 1375, false, 1200, 221 + 41}, {"clamped below", 500, {}, false, 860, 189},
+        {"clamped above", 3000, {}, true, 1920, 647},         {"drawer remembered", {}, {}, true, 1100, 371},
     };
     for (const auto& c : cases)
     {
@@ -130,7 +128,7 @@ TEST_F(ShellFixture, MetersButtonOpensAndClosesTheDrawerKeepingThePanel)
     EXPECT_EQ(e.getHeight(), 371);
     EXPECT_EQ(e.drawer.getBounds(), juce::Rectangle<int>(0, 241, 1100, 130));
     EXPECT_EQ(e.panel.getHeight(), 203);
-    EXPECT_TRUE((bool) session().getUiProperty("drawer", false));
+    EXPECT_TRUE((bool)session().getUiProperty("drawer", false));
     EXPECT_EQ(e.getConstrainer()->getMinimumHeight(), qx::ui::shell::editorHeight(860, 5.4237289f, true));
     EXPECT_NEAR(e.getConstrainer()->getFixedAspectRatio(), qx::ui::shell::fixedAspectRatio(5.4237289f, true), 1e-9);
 
@@ -139,7 +137,7 @@ TEST_F(ShellFixture, MetersButtonOpensAndClosesTheDrawerKeepingThePanel)
     EXPECT_FALSE(e.drawer.isVisible());
     EXPECT_EQ(e.getHeight(), 241);
     EXPECT_EQ(e.panel.getHeight(), 203);
-    EXPECT_FALSE((bool) session().getUiProperty("drawer", true));
+    EXPECT_FALSE((bool)session().getUiProperty("drawer", true));
 }
 
 TEST_F(ShellFixture, ResizingStoresTheWidthButApplyingLimitsDoesNot)
@@ -147,13 +145,13 @@ TEST_F(ShellFixture, ResizingStoresTheWidthButApplyingLimitsDoesNot)
     open();
     auto& e = *editor;
     e.setSize(1375, qx::ui::shell::editorHeight(1375, 5.4237289f, false));
-    EXPECT_EQ((int) session().getUiProperty("width", 0), 1375);
+    EXPECT_EQ((int)session().getUiProperty("width", 0), 1375);
     EXPECT_EQ(e.toolbarArea.getHeight(), 47);
 
     e.applyingLimits = true;
     e.setSize(1200, 262);
     e.applyingLimits = false;
-    EXPECT_EQ((int) session().getUiProperty("width", 0), 1375);
+    EXPECT_EQ((int)session().getUiProperty("width", 0), 1375);
 
     // A window too small for its panel still gives the panel one pixel.
     e.setBounds(0, 0, 100, 3);
@@ -244,7 +242,8 @@ TEST_F(ShellFixture, ToolbarFollowsTheSessionWithinOneTick)
     e.timerCallback();
     EXPECT_TRUE(e.slotBButton.getToggleState());
     EXPECT_FALSE(e.slotAButton.getToggleState());
-    EXPECT_EQ(e.copyButton.text, juce::String::fromUTF8("B\xe2\x80\xba" "A"));
+    EXPECT_EQ(e.copyButton.text, juce::String::fromUTF8("B\xe2\x80\xba"
+                                                        "A"));
     EXPECT_EQ(e.copyButton.getTooltip(), "Copy B to A");
     EXPECT_FALSE(e.undoButton.isEnabled()) << "a slot switch empties the history";
 }
@@ -271,7 +270,8 @@ TEST_F(ShellFixture, ToolbarButtonsDriveTheSession)
 {
     open();
     auto& e = *editor;
-    auto click = [](juce::Button& b) {
+    auto click = [](juce::Button& b)
+    {
         b.triggerClick();
         pump();
     };

@@ -11,12 +11,12 @@ juce::AudioProcessorValueTreeState::ParameterLayout layout(bool withPower)
     // "input" already ends its value text with its label; "mix" does not; "ratio" has none.
     l.add(std::make_unique<AudioParameterFloat>(
         ParameterID{"input", 1}, "Input", NormalisableRange<float>(-20.0f, 40.0f, 0.1f), 0.0f,
-        AudioParameterFloatAttributes().withLabel("dB").withStringFromValueFunction(
-            [](float v, int) { return String(v, 1) + " dB"; })));
+        AudioParameterFloatAttributes().withLabel("dB").withStringFromValueFunction([](float v, int)
+                                                                                    { return String(v, 1) + " dB"; })));
     l.add(std::make_unique<AudioParameterFloat>(
         ParameterID{"mix", 1}, "Mix", NormalisableRange<float>(0.0f, 100.0f, 1.0f), 100.0f,
-        AudioParameterFloatAttributes().withLabel("%").withStringFromValueFunction(
-            [](float v, int) { return String(roundToInt(v)); })));
+        AudioParameterFloatAttributes().withLabel("%").withStringFromValueFunction([](float v, int)
+                                                                                   { return String(roundToInt(v)); })));
     l.add(std::make_unique<AudioParameterChoice>(ParameterID{"ratio", 1}, "Ratio",
                                                  StringArray{"4:1", "8:1", "12:1", "20:1"}, 0));
     l.add(std::make_unique<AudioParameterChoice>(ParameterID{"meter", 1}, "Meter", StringArray{"GR", "+8", "+4", "Off"},
@@ -31,11 +31,9 @@ ShellTestProcessor::ShellTestProcessor(const juce::String& product, bool withPow
     : juce::AudioProcessor(BusesProperties()
                                .withInput("Input", juce::AudioChannelSet::stereo())
                                .withOutput("Output", juce::AudioChannelSet::stereo())),
-      productName(product),
-      apvts(*this, nullptr, juce::Identifier(product), layout(withPower))
+      productName(product), apvts(*this, nullptr, juce::Identifier(product), layout(withPower))
 {
-    session = std::make_unique<qx::Session>(apvts,
-                                            qx::SessionConfig{product, factoryPresets(), {"power", "meter"}});
+    session = std::make_unique<qx::Session>(apvts, qx::SessionConfig{product, factoryPresets(), {"power", "meter"}});
 }
 
 ShellTestProcessor::~ShellTestProcessor()

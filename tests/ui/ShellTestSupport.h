@@ -60,7 +60,7 @@ public:
     struct Panel : juce::Component
     {
         void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(0xFF2B2D31)); }
-        juce::Slider knob; // names the "input" parameter for the read-out
+        juce::Slider knob;     // names the "input" parameter for the read-out
         juce::Component plain; // names nothing
     } panel;
 };

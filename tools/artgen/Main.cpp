@@ -83,6 +83,23 @@ int main(int argc, char** argv)
     for (const auto& t : teskar)
         outputs.push_back({root.getChildFile("teskar").getChildFile(t.name), &t});
 
+    // The contact sheet is one large image; it is drawn and written beside the asset files.
+    std::thread sheetWriter;
+    if (sheetPath.isNotEmpty())
+        sheetWriter = std::thread([&] {
+            std::vector<Art> all = drawn;
+            all.insert(all.end(), teskar.begin(), teskar.end());
+            const auto korrin = composePanel("korrin", byName), opalin = composePanel("opalin", byName);
+            const auto sheet = drawContactSheet(all, {{"Korrin, composed", korrin}, {"Opalin, composed", opalin}});
+            const juce::File sheetFile(sheetPath);
+            writeIfChanged(sheetFile, encode({"contact_sheet.png", sheet, 1}));
+            // The two faces as composed, beside the sheet, for a quick look at one product.
+            writeIfChanged(sheetFile.getSiblingFile(sheetFile.getFileNameWithoutExtension() + "_korrin.png"),
+                           encode({"korrin.png", korrin, 1}));
+            writeIfChanged(sheetFile.getSiblingFile(sheetFile.getFileNameWithoutExtension() + "_opalin.png"),
+                           encode({"opalin.png", opalin, 1}));
+        });
+
     std::atomic<bool> ok{true};
     runParallel((int) outputs.size(), [&](int i) {
         const auto& o = outputs[(size_t) i];
@@ -92,23 +109,10 @@ int main(int argc, char** argv)
             std::cerr << "qx_artgen: could not write " << o.file.getFullPathName() << "\n";
         }
     });
+    if (sheetWriter.joinable())
+        sheetWriter.join();
     if (!ok)
         return 1;
-
-    if (sheetPath.isNotEmpty())
-    {
-        std::vector<Art> all = drawn;
-        all.insert(all.end(), teskar.begin(), teskar.end());
-        const auto korrin = composePanel("korrin", byName), opalin = composePanel("opalin", byName);
-        const auto sheet = drawContactSheet(all, {{"Korrin, composed", korrin}, {"Opalin, composed", opalin}});
-        const juce::File sheetFile(sheetPath);
-        writeIfChanged(sheetFile, encode({"contact_sheet.png", sheet, 1}));
-        // The two faces as composed, beside the sheet, for a quick look at one product.
-        writeIfChanged(sheetFile.getSiblingFile(sheetFile.getFileNameWithoutExtension() + "_korrin.png"),
-                       encode({"korrin.png", korrin, 1}));
-        writeIfChanged(sheetFile.getSiblingFile(sheetFile.getFileNameWithoutExtension() + "_opalin.png"),
-                       encode({"opalin.png", opalin, 1}));
-    }
 
     if (stampPath.isNotEmpty())
     {

@@ -94,6 +94,13 @@ Levels runSine(juce::AudioPluginInstance& plugin, double rate, int block, float 
     return levels;
 }
 
+// The product's settings for the sine checks.
+void applySineSettings(juce::AudioProcessor& plugin, const Product& product)
+{
+    for (const auto& [id, value] : product.sineSettings)
+        qx::test::setNormalised(plugin, qx::test::indexOf(product, id), value);
+}
+
 class HostedPlugin : public testing::TestWithParam<size_t>
 {
 protected:
@@ -168,6 +175,7 @@ TEST_P(HostedPlugin, SinesComeOutFiniteWithPlausibleReduction)
             const int announced = std::max(512, block);
             auto plugin = load(k, rate, announced);
             ASSERT_NE(plugin, nullptr);
+            applySineSettings(*plugin, k);
             plugin->prepareToPlay(rate, announced);
             const double seconds = block == 1 ? 0.25 : 0.5;
 
@@ -219,6 +227,7 @@ TEST_P(HostedPlugin, MonoAndStereoAcceptedOthersRefused)
 
     // Mono actually runs.
     ASSERT_TRUE(plugin->setBusesLayout(layout(Set::mono(), Set::mono())));
+    applySineSettings(*plugin, product());
     plugin->prepareToPlay(48000.0, 512);
     const auto mono = runSine(*plugin, 48000.0, 512, -6.0f, 0.3, 1);
     EXPECT_TRUE(mono.finite);

@@ -1,6 +1,7 @@
 #include "plugins/Products.h"
 
 #include "KorrinProcessor.h"
+#include "OpalinProcessor.h"
 
 #include <cstdlib>
 
@@ -22,6 +23,36 @@ std::vector<ParameterSpec> korrinParameters()
         {"power", "Power", "On", {{0.0f, "Off"}, {1.0f, "On"}}},
     };
 }
+
+std::vector<ParameterSpec> opalinParameters()
+{
+    return {
+        {"peakReduction", "Peak Reduction", "0.0", {{0.0f, "0.0"}, {0.4237f, "42.4"}, {1.0f, "100.0"}}},
+        {"gain", "Gain", "30.0", {{0.0f, "0.0"}, {0.3f, "30.0"}, {1.0f, "100.0"}}},
+        {"mode", "Mode", "Compress", {{0.0f, "Compress"}, {1.0f, "Limit"}}},
+        {"emphasis", "Emphasis", "50.0", {{0.0f, "0.0"}, {1.0f, "100.0"}}},
+        {"mix", "Mix", "100 %", {{0.0f, "0 %"}, {0.35f, "35 %"}, {1.0f, "100 %"}}},
+        {"colour", "Colour", "On", {{0.0f, "Off"}, {1.0f, "On"}}},
+        {"meter", "Meter", "GR", {{0.0f, "Output +10"}, {0.5f, "GR"}, {1.0f, "Output +4"}}},
+        {"power", "Power", "On", {{0.0f, "Off"}, {1.0f, "On"}}},
+    };
+}
+
+Product opalin()
+{
+    Product p{"Opalin",
+              [] { return std::make_unique<OpalinAudioProcessor>(); },
+              opalinParameters(),
+              "power",
+              "mix",
+              [](juce::AudioProcessor& a) { return dynamic_cast<OpalinAudioProcessor&>(a).gainReductionDb.load(); },
+              [](juce::AudioProcessor& a) { return dynamic_cast<OpalinAudioProcessor&>(a).outputLevelDb.load(); },
+              [](juce::AudioProcessor& a) -> qx::LevelTap& { return dynamic_cast<OpalinAudioProcessor&>(a).levelTap; }};
+    // Peak Reduction 0 (the default) leaves the leveler idle; at 50 it holds a loud sine down by
+    // several dB. Gain 21.57 is unity output gain, so a quiet sine comes out at its own level.
+    p.sineSettings = {{"peakReduction", 0.5f}, {"gain", 0.2157f}};
+    return p;
+}
 } // namespace
 
 const std::vector<Product>& products()
@@ -31,6 +62,7 @@ const std::vector<Product>& products()
          [](juce::AudioProcessor& p) { return dynamic_cast<KorrinAudioProcessor&>(p).gainReductionDb.load(); },
          [](juce::AudioProcessor& p) { return dynamic_cast<KorrinAudioProcessor&>(p).outputLevelDb.load(); },
          [](juce::AudioProcessor& p) -> qx::LevelTap& { return dynamic_cast<KorrinAudioProcessor&>(p).levelTap; }},
+        opalin(),
     };
     return list;
 }

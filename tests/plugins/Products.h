@@ -33,8 +33,9 @@ struct Product
     std::function<float(juce::AudioProcessor&)> outputLevelDb;
     std::function<qx::LevelTap&(juce::AudioProcessor&)> levelTap;
 
-    // A 1 kHz sine at the default settings: the reduction (input minus output level, dB) a loud one
-    // shows and the most a quiet one may show.
+    // A 1 kHz sine at the default settings changed by sineSettings (parameter id, normalised value):
+    // the reduction (input minus output level, dB) a loud one shows and the most a quiet one may show.
+    std::vector<std::pair<juce::String, float>> sineSettings;
     float loudDb = -6.0f, loudReductionLow = 3.0f, loudReductionHigh = 30.0f;
     float quietDb = -40.0f, quietReductionMax = 1.0f;
 };

@@ -2,11 +2,14 @@
 // relies on: parameters and their texts, latency, audio at every rate and block size, bus layouts
 // and the saved state.
 #include "plugins/Products.h"
+#include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 using qx::test::Product;
 
@@ -105,7 +108,69 @@ class HostedPlugin : public testing::TestWithParam<size_t>
 {
 protected:
     const Product& product() const { return qx::test::products()[GetParam()]; }
+
+    // The plug-ins read their settings (the default preset) when they start: never the real ones.
+    qx::test::TempHome home;
 };
+
+/** The plug-in's own blob inside a hosted instance's state: the host keeps it base64-encoded in
+    "IComponent", and the VST3 wrapper appends its private data after it. */
+struct PluginState
+{
+    std::unique_ptr<juce::XmlElement> host;
+    juce::MemoryBlock component;
+    size_t ownSize = 0;
+
+    explicit PluginState(const juce::MemoryBlock& hostState)
+        : host(juce::AudioProcessor::getXmlFromBinary(hostState.getData(), (int)hostState.getSize()))
+    {
+        auto* element = host != nullptr ? host->getChildByName("IComponent") : nullptr;
+        if (element == nullptr || !component.fromBase64Encoding(element->getAllSubText()) || component.getSize() < 9)
+            return;
+        const auto length = (size_t)juce::ByteOrder::littleEndianInt(static_cast<const char*>(component.getData()) + 4);
+        ownSize = std::min(component.getSize(), length + 9);
+    }
+
+    std::unique_ptr<juce::XmlElement> xml() const
+    {
+        return juce::AudioProcessor::getXmlFromBinary(component.getData(), (int)ownSize);
+    }
+
+    /** The host state with the plug-in's own XML replaced. */
+    juce::MemoryBlock with(const juce::XmlElement& own) const
+    {
+        juce::MemoryBlock blob;
+        juce::AudioProcessor::copyXmlToBinary(own, blob);
+        blob.append(static_cast<const char*>(component.getData()) + ownSize, component.getSize() - ownSize);
+        juce::XmlElement copy(*host);
+        auto* element = copy.getChildByName("IComponent");
+        element->deleteAllTextElements();
+        element->addTextElement(blob.toBase64Encoding());
+        juce::MemoryBlock result;
+        juce::AudioProcessor::copyXmlToBinary(copy, result);
+        return result;
+    }
+};
+
+/** Plain values of a list of "PARAM" children by id. */
+std::map<juce::String, double> valuesOf(const juce::XmlElement* list)
+{
+    std::map<juce::String, double> values;
+    if (list != nullptr)
+        for (auto* param : list->getChildWithTagNameIterator("PARAM"))
+            values[param->getStringAttribute("id")] = param->getDoubleAttribute("value");
+    return values;
+}
+
+void expectSameValues(const std::map<juce::String, double>& actual, const std::map<juce::String, double>& expected)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (auto& [id, value] : expected)
+    {
+        ASSERT_EQ(actual.count(id), 1u) << id;
+        EXPECT_NEAR(actual.at(id), value, 1e-3 * std::max(1.0, std::abs(value))) << id;
+    }
+}
 } // namespace
 
 //==============================================================================
@@ -261,6 +326,96 @@ TEST_P(HostedPlugin, StateRoundTripsTheParameters)
     c->setStateInformation(junk, (int)sizeof(junk));
     for (int i = 0; i < n; ++i)
         EXPECT_EQ(c->getParameters()[i]->getCurrentValueAsText(), product().parameters[(size_t)i].defaultText);
+}
+
+TEST_P(HostedPlugin, StateRoundTripsTheWholeSession)
+{
+    auto a = load(product());
+    ASSERT_NE(a, nullptr);
+    const int n = (int)product().parameters.size();
+    for (int i = 0; i < n; ++i)
+        qx::test::setNormalised(*a, i, std::fmod(0.61f + 0.23f * (float)i, 1.0f));
+    juce::MemoryBlock saved;
+    a->getStateInformation(saved);
+
+    // A new instance's state carries its session: the first factory preset with its base values,
+    // no other slot yet, and the editor's UI tree.
+    PluginState state(saved);
+    auto own = state.xml();
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(own->hasTagName(product().name));
+    EXPECT_EQ(own->getIntAttribute("stateVersion"), 1);
+    auto* session = own->getChildByName("QX_SESSION");
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(session->getStringAttribute("name"), "Default");
+    EXPECT_EQ(session->getIntAttribute("factory"), 0);
+    ASSERT_NE(session->getChildByName("BASE"), nullptr);
+    EXPECT_EQ((int)valuesOf(session->getChildByName("BASE")).size(), n);
+    EXPECT_EQ(session->getChildByName("OTHER"), nullptr);
+    ASSERT_NE(session->getChildByName("UI"), nullptr);
+
+    // What a user's work leaves in a project: a user preset, slot B active, A stored with other
+    // values and its own base, the editor's drawer and width.
+    const auto presetPath = home.config()
+                                .getChildFile("Audio/Presets/Orvane/" + product().name + "/Hosted Mix.qxpreset")
+                                .getFullPathName();
+    session->setAttribute("name", "Hosted Mix");
+    session->setAttribute("factory", -1);
+    session->setAttribute("user", presetPath);
+    session->setAttribute("slot", 1);
+    session->setAttribute("otherName", "Other Preset");
+    session->setAttribute("otherFactory", 2);
+    session->setAttribute("otherUser", "");
+    auto* base = session->getChildByName("BASE");
+    auto* other = new juce::XmlElement("OTHER");
+    for (auto* param : own->getChildWithTagNameIterator("PARAM")) // the current values, valid in range
+        other->addChildElement(new juce::XmlElement(*param));
+    auto* otherBase = new juce::XmlElement(*base);
+    otherBase->setTagName("OTHER_BASE");
+    auto* ui = session->getChildByName("UI");
+    session->removeChildElement(ui, false);
+    session->addChildElement(other);
+    session->addChildElement(otherBase);
+    session->addChildElement(ui);
+    ui->setAttribute("drawer", 1);
+    ui->setAttribute("width", 1234);
+    const auto edited = state.with(*own);
+
+    auto b = load(product());
+    ASSERT_NE(b, nullptr);
+    b->setStateInformation(edited.getData(), (int)edited.getSize());
+    for (int i = 0; i < n; ++i)
+        EXPECT_EQ(b->getParameters()[i]->getCurrentValueAsText(), a->getParameters()[i]->getCurrentValueAsText()) << i;
+
+    juce::MemoryBlock restored;
+    b->getStateInformation(restored);
+    auto back = PluginState(restored).xml();
+    ASSERT_NE(back, nullptr);
+    auto* s = back->getChildByName("QX_SESSION");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getStringAttribute("name"), "Hosted Mix");
+    EXPECT_EQ(s->getIntAttribute("factory"), -1);
+    EXPECT_EQ(s->getStringAttribute("user"), presetPath);
+    EXPECT_EQ(s->getIntAttribute("slot"), 1);
+    EXPECT_EQ(s->getStringAttribute("otherName"), "Other Preset");
+    EXPECT_EQ(s->getIntAttribute("otherFactory"), 2);
+    EXPECT_EQ(s->getStringAttribute("otherUser"), "");
+    expectSameValues(valuesOf(s->getChildByName("BASE")), valuesOf(base));
+    expectSameValues(valuesOf(s->getChildByName("OTHER")), valuesOf(other));
+    expectSameValues(valuesOf(s->getChildByName("OTHER_BASE")), valuesOf(otherBase));
+    ASSERT_NE(s->getChildByName("UI"), nullptr);
+    EXPECT_EQ(s->getChildByName("UI")->getIntAttribute("width"), 1234);
+    EXPECT_TRUE(s->getChildByName("UI")->getBoolAttribute("drawer"));
+
+    // Another product's state changes nothing, not even the session.
+    auto foreign = juce::XmlElement(*own);
+    foreign.setTagName(product().name == "Korrin" ? "Opalin" : "Korrin");
+    foreign.getChildByName("QX_SESSION")->setAttribute("name", "Foreign");
+    const auto foreignState = state.with(foreign);
+    b->setStateInformation(foreignState.getData(), (int)foreignState.getSize());
+    juce::MemoryBlock unchanged;
+    b->getStateInformation(unchanged);
+    EXPECT_EQ(PluginState(unchanged).xml()->getChildByName("QX_SESSION")->getStringAttribute("name"), "Hosted Mix");
 }
 
 INSTANTIATE_TEST_SUITE_P(Products, HostedPlugin, testing::Range<size_t>(0, qx::test::products().size()),

@@ -166,11 +166,20 @@ Profile korrinKnob(float hw, bool small)
             // The skirt's top: satin black, a shallow cone.
             s.colour = Rgb::grey(0.085f);
             s.slope = 0.30f + (f - grooveOut) * 0.8f;
-            s.specular = 0.32f;
-            s.shininess = 14.0f;
-            s.spun = 0.8f;
+            s.specular = 0.38f;
+            s.shininess = 40.0f;
+            s.spun = 1.0f;
             if (f < grooveOut + 0.02f)
                 s.slope = -0.6f; // the lip of the groove catches the light
+            if (f > skirtOut - 0.018f)
+            {
+                // Polished chamfer where the cone meets the knurl.
+                s.colour = Rgb::grey(0.16f);
+                s.slope = 0.9f;
+                s.spun = 0.0f;
+                s.specular = 0.7f;
+                s.shininess = 16.0f;
+            }
         }
         else if (f < knurlOut)
         {

@@ -303,6 +303,15 @@ juce::Image drawKorrinPlate()
         g.setColour(juce::Colour(0x12ffffff));
         g.drawRoundedRectangle(15.5f, 15.5f, W - 29.0f, H - 29.0f, 8.0f, 1.0f);
 
+        // Engraved dividers between the sections: timing, keys and meter, power.
+        for (float x : {1105.0f, 1768.0f})
+        {
+            g.setColour(juce::Colour(0x70000000));
+            g.fillRect(x, 40.0f, 1.5f, 274.0f);
+            g.setColour(juce::Colour(0x16ffffff));
+            g.fillRect(x + 1.5f, 40.0f, 1.0f, 274.0f);
+        }
+
         // Input and output: printed in dB, 4.5 degrees a dB.
         drawKnobScale(g, 292, 166, 112, 122, 138,
                       linearMarks(6, [](int i) { return signedDb(-20 + 10 * i); }, true), 14.5f, ink);

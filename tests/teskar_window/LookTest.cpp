@@ -4,6 +4,7 @@
 #include "Renders.h"
 #include "window/ButtonStyle.h"
 #include "window/Palette.h"
+#include "window/Mark.h"
 #include "window/TeskarLook.h"
 
 using namespace qxt;
@@ -141,4 +142,17 @@ TEST(TeskarLookTest, RendersEveryButtonStyle)
     EXPECT_EQ(image.getPixelAt(20, 10 + 2 * 44 + 17).getARGB(), pageBg.getARGB());
     // The pill is dark in its middle, clear of the caption.
     EXPECT_EQ(image.getPixelAt(25, 10 + 17).getARGB(), dark.getARGB());
+}
+
+TEST(MarkTest, MarksFitTheirAreaAndStayCentred)
+{
+    const auto place = qx::analog::markPlacement(300.0f, 75.0f, {0.0f, 0.0f, 150.0f, 37.65f});
+    EXPECT_FLOAT_EQ(place.getWidth(), 150.0f);
+    EXPECT_FLOAT_EQ(place.getHeight(), 37.5f);
+    EXPECT_NEAR(place.getY(), 0.075f, 1e-5f);
+    // The sidebar's logo in a 214-pixel column spans x = 32 to 182.
+    const auto logo = qx::analog::markPlacement(300.0f, 75.0f, {214.0f / 2.0f - 75.0f, 20.0f, 150.0f, 37.65f});
+    EXPECT_FLOAT_EQ(logo.getX(), 32.0f);
+    EXPECT_FLOAT_EQ(logo.getRight(), 182.0f);
+    EXPECT_TRUE(qx::analog::markPlacement(0.0f, 10.0f, {0.0f, 0.0f, 10.0f, 10.0f}).isEmpty());
 }

@@ -47,6 +47,9 @@ MainComponent::MainComponent(bool live, const juce::File& script) : refreshButto
     };
 
     openCommand = [](const juce::File& file) { return openFileCommand(file); };
+    ask = [](const juce::MessageBoxOptions& options, std::function<void(int)> callback) {
+        juce::AlertWindow::showAsync(options, std::move(callback));
+    };
     setLookAndFeel(&look);
 
     sidebar = std::make_unique<Sidebar>();

@@ -97,6 +97,9 @@ public:
     juce::String elevationProgram{"/usr/bin/pkexec"};
     /** Called after a successful uninstall; asks the application to quit. */
     std::function<void()> quitApplication;
+    /** Asks the user a question without blocking (the framework's alert window); the callback
+        gets the chosen button's result. */
+    std::function<void(const juce::MessageBoxOptions&, std::function<void(int)>)> ask;
     /** The command that hands a downloaded application installer to the system. */
     std::function<juce::StringArray(const juce::File&)> openCommand;
 

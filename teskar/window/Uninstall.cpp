@@ -45,7 +45,7 @@ void MainComponent::confirmUninstall()
                        .withAssociatedComponent(this);
 
     juce::Component::SafePointer<MainComponent> self(this);
-    juce::AlertWindow::showAsync(options, [self](int result) {
+    ask(options, [self](int result) {
         if (result == 1 && self != nullptr)
             self->startUninstall();
     });

@@ -47,6 +47,7 @@ TEST_F(PluginsPageTest, SearchFiltersRowsUnderTheirHeading)
     {
         SCOPED_TRACE(juce::String("search '") + c.text + "'");
         page.search.setText(c.text, true);
+        qx::test::pumpMessages(20); // the field reports its change asynchronously
         juce::StringArray shown;
         juce::Array<int> ys;
         for (auto* r : page.rows)

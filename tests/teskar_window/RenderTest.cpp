@@ -15,8 +15,11 @@ using namespace qxt;
 class RenderTest : public qxt::test::WindowTest
 {
 protected:
+    void useServer() { ::setenv("QX_TESKAR_SERVER", server->url().toRawUTF8(), 1); }
+
     std::unique_ptr<MainComponent> pinnedMain()
     {
+        useServer();
         EXPECT_TRUE(fetchManifest().ok);
         // From here on only the cached manifest is read; the address shown is a fixed one.
         ::setenv("QX_TESKAR_SERVER", juce::String("http://127.0.0.1:8470").toRawUTF8(), 1);
@@ -92,6 +95,7 @@ TEST_F(RenderTest, SettingsPage)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
+        useServer();
         if (c.signedIn && loadAccount().token.isEmpty())
             signUpDirectly("mix.engineer@example.com", "a-long-password");
         if (!c.signedIn)
@@ -149,10 +153,9 @@ TEST_F(RenderTest, Toasts)
     auto main = pinnedMain();
     main->showToast("Korrin 1.0.0 is installed (VST3). Open it in your host.", true);
     const auto ok = qxt::test::saveRender(*main, "toast-success");
-    EXPECT_EQ(ok.getPixelAt(667, 740 - 56 + 20).getARGB() == dark.getARGB() ||
-                  ok.getPixelAt(560, 740 - 56 + 20).getARGB() == dark.getARGB(),
-              true);
+    // Inside the pill, above its text.
+    EXPECT_EQ(ok.getPixelAt(667, 740 - 56 + 3).getARGB(), dark.getARGB());
     main->showToast("Could not reach the Orvane server. Check the internet connection and try again.", false);
     const auto bad = qxt::test::saveRender(*main, "toast-failure");
-    EXPECT_EQ(bad.getPixelAt(340, 740 - 56 + 20).getARGB(), red.getARGB());
+    EXPECT_EQ(bad.getPixelAt(667, 740 - 56 + 3).getARGB(), red.getARGB());
 }

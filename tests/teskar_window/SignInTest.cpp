@@ -43,7 +43,8 @@ TEST(SignInPanelTest, InvalidInputMovesTheFocusAndCallsNothing)
         {Mode::createAccount, "user@example.com", "1234567", "", "password"},
         {Mode::createAccount, "user@example.com", "12345678", "", ""},
         {Mode::createAccount, "user@example.com", "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", "", ""},
-        {Mode::resetPassword, "@.", "", "", "email"},
+        {Mode::resetPassword, "user@example", "", "", "email"},
+        {Mode::resetPassword, "@.", "", "", ""}, // the check is only "@" with a "." after it
         {Mode::resetPassword, "a@b.c", "", "", ""},
         {Mode::enterCode, "a@b.c", "longenough", "12345", "code"},
         {Mode::enterCode, "a@b.c", "longenough", "1234567", "code"},

@@ -6,6 +6,7 @@
 #include "window/SettingsPage.h"
 
 #include <csignal>
+#include <utility>
 #include <unistd.h>
 
 using namespace qxt;
@@ -23,7 +24,7 @@ juce::File scriptCopy(const juce::File& folder, const juce::File& systemVst3)
                .replace("@QX_UNINSTALL_PACKAGE@", "");
     auto script = folder.getChildFile("Resources/uninstall.sh");
     script.getParentDirectory().createDirectory();
-    script.replaceWithText(text);
+    script.replaceWithText(text, false, false, "\n");
     script.setExecutePermission(true);
     return script;
 }
@@ -33,7 +34,7 @@ juce::File scriptCopy(const juce::File& folder, const juce::File& systemVst3)
 juce::File elevation(const juce::File& folder, const juce::String& body)
 {
     auto f = folder.getChildFile("elevate-" + juce::String(juce::Random::getSystemRandom().nextInt(1 << 30)));
-    f.replaceWithText("#!/bin/sh\n" + body + "\n");
+    f.replaceWithText("#!/bin/sh\n" + body + "\n", false, false, "\n");
     f.setExecutePermission(true);
     return f;
 }
@@ -77,7 +78,20 @@ protected:
         userHome.getChildFile(".config/Orvane/Korrin.settings").create();
     }
 
+    /** Builds the window with the question captured, so the test answers it. */
+    std::unique_ptr<MainComponent> makeWindow()
+    {
+        auto main = makeMain(true, script);
+        main->ask = [this](const juce::MessageBoxOptions& options, std::function<void(int)> callback) {
+            question = options;
+            answer = std::move(callback);
+        };
+        return main;
+    }
+
     juce::File folder, script, userHome;
+    juce::MessageBoxOptions question;
+    std::function<void(int)> answer;
 };
 
 TEST_F(UninstallTest, ScriptRemovesProductsAndKeepsTheUsersWork)
@@ -181,7 +195,7 @@ TEST_F(UninstallTest, RunFromTheSettingsPage)
     {
         SCOPED_TRACE(c.name);
         installEverything();
-        auto main = makeMain(true, script);
+        auto main = makeWindow();
         main->elevationProgram = elevation(folder, c.body).getFullPathName();
         int quits = 0;
         main->quitApplication = [&] { ++quits; };
@@ -189,9 +203,13 @@ TEST_F(UninstallTest, RunFromTheSettingsPage)
         ASSERT_TRUE(page.uninstallButton.isVisible());
 
         page.uninstallButton.onClick();
-        auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent(0);
-        ASSERT_NE(modal, nullptr);
-        modal->exitModalState(1); // "Uninstall"
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(question.getTitle(), "Uninstall Orvane?");
+        EXPECT_EQ(question.getMessage(), "This removes Opalin, Korrin (Audio Unit and VST3) and QX Teskar from this "
+                                         "computer.\n\nThe system will ask for an administrator password.");
+        EXPECT_EQ(question.getButtonText(0), "Uninstall");
+        EXPECT_EQ(question.getButtonText(1), "Cancel");
+        std::exchange(answer, {})(1); // "Uninstall"
         ASSERT_TRUE(waitUntil([&] { return main->busy; }, 5000));
         EXPECT_FALSE(page.uninstallButton.isEnabled());
         EXPECT_FALSE(page.updateButton.isEnabled());
@@ -213,12 +231,11 @@ TEST_F(UninstallTest, RunFromTheSettingsPage)
 
 TEST_F(UninstallTest, CancelInTheConfirmationStartsNothing)
 {
-    auto main = makeMain(true, script);
+    auto main = makeWindow();
     main->elevationProgram = elevation(folder, "exit 0").getFullPathName();
     main->settingsPage->uninstallButton.onClick();
-    auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent(0);
-    ASSERT_NE(modal, nullptr);
-    modal->exitModalState(0);
+    ASSERT_TRUE(answer);
+    std::exchange(answer, {})(0);
     qx::test::pumpMessages(100);
     EXPECT_FALSE(main->busy);
     EXPECT_EQ(main->toastUntil, 0.0);
@@ -228,7 +245,7 @@ TEST_F(UninstallTest, CancelInTheConfirmationStartsNothing)
 TEST_F(UninstallTest, RefusedWhileAJobRuns)
 {
     installEverything();
-    auto main = makeMain(true, script);
+    auto main = makeWindow();
     main->elevationProgram = elevation(folder, "exec \"$@\"").getFullPathName();
     int quits = 0;
     main->quitApplication = [&] { ++quits; };
@@ -253,16 +270,15 @@ TEST_F(UninstallTest, RefusedWhileAJobRuns)
             main->run(hold, {});
             EXPECT_FALSE(page.uninstallButton.isEnabled());
             page.uninstallButton.onClick();
-            EXPECT_EQ(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+            EXPECT_FALSE(answer); // not even asked
         }
         else
         {
             page.uninstallButton.onClick();
-            auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent(0);
-            ASSERT_NE(modal, nullptr);
+            ASSERT_TRUE(answer);
             main->installProduct("korrin"); // an install starts while the question is open
             ASSERT_TRUE(main->busy);
-            modal->exitModalState(1);
+            std::exchange(answer, {})(1);
             qx::test::pumpMessages(100);
         }
         release = true;
@@ -274,12 +290,13 @@ TEST_F(UninstallTest, RefusedWhileAJobRuns)
 
 TEST_F(UninstallTest, ClosingTheWindowDuringThePromptEndsItPromptly)
 {
-    auto main = makeMain(true, script);
+    auto main = makeWindow();
     const auto pidFile = folder.getChildFile("prompt.pid");
     main->elevationProgram =
         elevation(folder, "echo $$ > '" + pidFile.getFullPathName() + "'\nexec sleep 300").getFullPathName();
     main->settingsPage->uninstallButton.onClick();
-    juce::ModalComponentManager::getInstance()->getModalComponent(0)->exitModalState(1);
+    ASSERT_TRUE(answer);
+    std::exchange(answer, {})(1);
     ASSERT_TRUE(waitUntil([&] { return pidFile.loadFileAsString().trim().getIntValue() > 0; }, 10000));
     const int pid = pidFile.loadFileAsString().trim().getIntValue();
 

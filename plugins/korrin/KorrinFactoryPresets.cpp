@@ -6,9 +6,12 @@
 std::vector<qx::FactoryPreset> KorrinAudioProcessor::createFactoryPresets()
 {
     auto preset = [](const char* category, const char* name, float input, float output, float attack, float release,
-                     float ratio, std::vector<qx::PresetValue> further = {}) {
-        qx::FactoryPreset p {category, name,
-                             {{"input", input}, {"output", output}, {"attack", attack}, {"release", release}, {"ratio", ratio}}};
+                     float ratio, std::vector<qx::PresetValue> further = {})
+    {
+        qx::FactoryPreset p{
+            category,
+            name,
+            {{"input", input}, {"output", output}, {"attack", attack}, {"release", release}, {"ratio", ratio}}};
         p.values.insert(p.values.end(), further.begin(), further.end());
         return p;
     };

@@ -1,4 +1,5 @@
 #include "KorrinModel.h"
+#include "KorrinMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -153,9 +154,23 @@ void KorrinModel::updateCoefficients()
                           ? (float)(1.0 - std::exp(-twoPi * std::min(0.45 * fs, (double)t.sideChainLowPassHz) / fs))
                           : 1.0f;
     trackerCoef = (float)(1.0 - std::exp(-twoPi / fs));
+
+    invDetectorLimit = 1.0f / t.detectorLimit;
+    invReservoirCapacity = 1.0f / std::max(0.001f, t.reservoirCapacity);
+    invKnee = 1.0f / std::max(0.0001f, t.kneeWidth);
 }
 
-float KorrinModel::process(float* const* channels, int numChannelsIn, int numSamples)
+float KorrinModel::process(float* const* channels, int numChannels, int numSamples)
+{
+    return run<korrin::FastMath>(channels, numChannels, numSamples);
+}
+
+float KorrinModel::processPlain(float* const* channels, int numChannels, int numSamples)
+{
+    return run<korrin::PlainMath>(channels, numChannels, numSamples);
+}
+
+template <typename Math> float KorrinModel::run(float* const* channels, int numChannelsIn, int numSamples)
 {
     const auto& t = tuning;
     const int nc = std::min(numChannelsIn, numChannels);
@@ -179,6 +194,8 @@ float KorrinModel::process(float* const* channels, int numChannelsIn, int numSam
         const float outCube = t.outputCubic * H;
         const float outSquare = t.outputSquare * H;
         const float D = 1.0f + grLinear;
+        const float invD = 1.0f / D;               // used by the fast build only
+        const float invSatDrive = 1.0f / satDrive; // likewise
         const float k = std::sqrt(grLinear) * H * t.fetNonlinearity;
 
         // 3. Input half and side chain, per channel.
@@ -212,7 +229,8 @@ float KorrinModel::process(float* const* channels, int numChannelsIn, int numSam
                 v = shape(v, s.inputTracker, trackerCoef, t.trackerGain, inCube, inSquare);
 
             // FET cell: the root of k*g^2 + D*g = v.
-            const float gc = k != 0.0f ? 2.0f * v / (std::sqrt(std::max(1e-12f, D * D + 4.0f * k * v)) + D) : v / D;
+            const float gc =
+                k != 0.0f ? 2.0f * v / (std::sqrt(std::max(1e-12f, D * D + 4.0f * k * v)) + D) : Math::div(v, D, invD);
             g[c] = gc;
 
             float sc = v * t.feedForward + gc;
@@ -235,7 +253,7 @@ float KorrinModel::process(float* const* channels, int numChannelsIn, int numSam
         float drive = sl * std::max(0.0f, level - thr);
         if (E > 0.0f)
             drive += t.allDrive * E * level;
-        const float target = t.detectorLimit * std::tanh(drive / t.detectorLimit);
+        const float target = t.detectorLimit * Math::tanh(Math::div(drive, t.detectorLimit, invDetectorLimit));
 
         if (target > envelope)
         {
@@ -249,7 +267,7 @@ float KorrinModel::process(float* const* channels, int numChannelsIn, int numSam
         // Charge shared with a reservoir; flowing back, it lengthens the release after long compression.
         const float q = (envelope - reservoir) * reservoirChargeCoef;
         envelope -= q;
-        reservoir += q / std::max(0.001f, t.reservoirCapacity);
+        reservoir += Math::div(q, std::max(0.001f, t.reservoirCapacity), invReservoirCapacity);
         reservoir -= reservoir * reservoirLeakCoef;
         envelope = flush(envelope);
         reservoir = flush(reservoir);
@@ -262,9 +280,9 @@ float KorrinModel::process(float* const* channels, int numChannelsIn, int numSam
             P = t.averageWeight + E * (t.allAverageWeight - t.averageWeight);
 
         const float kn = std::max(0.0001f, t.kneeWidth);
-        float u = (envelope + P * average - t.grOffset) / kn;
+        float u = Math::div(envelope + P * average - t.grOffset, kn, invKnee);
         if (!(u > 20.0f))
-            u = std::log1p(std::exp(u));
+            u = Math::log1p(std::exp(u));
         grLinear = t.grScale * std::pow(kn * u, t.grExponent);
 
         // 5. "All" gain: a level-dependent make-up offset that glides in and out.
@@ -272,9 +290,9 @@ float KorrinModel::process(float* const* channels, int numChannelsIn, int numSam
         if (t.allGainLevelScale > 0.0f || grWeight > 0.0f)
         {
             const float restDb = std::max(0.0f, t.allGainRestDb);
-            float e = restDb * std::tanh(level * t.allGainLevelScale);
+            float e = restDb * Math::tanh(level * t.allGainLevelScale);
             if (grWeight > 0.0f)
-                e += grWeight * 8.685889f * std::log1p(grLinear);
+                e += grWeight * 8.685889f * Math::log1p(grLinear);
             allGainDetector += (e - allGainDetector) * (e > allGainDetector ? allGainRiseCoef : allGainFallCoef);
             allGainDetector = flush(allGainDetector);
 
@@ -286,7 +304,7 @@ float KorrinModel::process(float* const* channels, int numChannelsIn, int numSam
                 start = f;
             }
             allGainOffsetDb = flush(start + (f - start) * allGainSmoothCoef);
-            allGain = std::exp(allGainOffsetDb * 0.11512925f);
+            allGain = Math::decibelsToGain(allGainOffsetDb);
         }
         else
         {
@@ -299,7 +317,7 @@ float KorrinModel::process(float* const* channels, int numChannelsIn, int numSam
             auto& s = state[c];
             float so = g[c] * gOut * allGain;
             if (satDrive > 0.0001f)
-                so = std::tanh((t.saturationSquare * (so * so) + so) * satDrive) / satDrive;
+                so = Math::div(Math::tanh((t.saturationSquare * (so * so) + so) * satDrive), satDrive, invSatDrive);
 
             float w = so - s.outputDcX + outputDcPole * s.outputDcY;
             s.outputDcX = so;

@@ -126,11 +126,16 @@ public:
         the gain reduction in dB after the last sample (also when numSamples is 0). */
     float process(float* const* channels, int numChannels, int numSamples);
 
+    /** The same steps with the C library's functions throughout: the straightforward computation
+        that process() is held to (within -120 dBFS) by the tests. */
+    float processPlain(float* const* channels, int numChannels, int numSamples);
+
     float getGainReductionDb() const { return grDb; }
     double getSampleRate() const { return sampleRate; }
     int getNumChannels() const { return numChannels; }
 
 private:
+    template <typename Math> float run(float* const* channels, int numChannels, int numSamples);
     void updateCoefficients();
     void snapSmoothers();
 
@@ -167,4 +172,7 @@ private:
     double hpWideB0 = 1, hpWideB1 = 0, hpWideB2 = 0, hpWideA1 = 0, hpWideA2 = 0;
     double hpWideState[maxChannels][2]{};
     float inputDcPole = 1, outputDcPole = 1, subsonicPole = 1, trackerCoef = 0;
+
+    // Reciprocals of the fixed divisors, for the fast build's multiplications.
+    float invDetectorLimit = 1, invReservoirCapacity = 1, invKnee = 1;
 };

@@ -52,7 +52,8 @@ KorrinAudioProcessor::KorrinAudioProcessor()
     powerParam = apvts.getRawParameterValue("power");
 
     // Last, once everything it can reach exists: the session applies the default preset.
-    session = std::make_unique<qx::Session>(apvts, qx::SessionConfig {"Korrin", createFactoryPresets(), {"power", "meter"}});
+    session =
+        std::make_unique<qx::Session>(apvts, qx::SessionConfig{"Korrin", createFactoryPresets(), {"power", "meter"}});
 }
 
 KorrinAudioProcessor::~KorrinAudioProcessor()

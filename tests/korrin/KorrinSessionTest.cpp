@@ -21,8 +21,8 @@ void setPlain(KorrinAudioProcessor& p, const char* id, float value)
     param->setValueNotifyingHost(param->convertTo0to1(value));
 }
 
-const std::map<juce::String, float> defaults {{"input", 0.0f},   {"output", 0.0f}, {"attack", 200.0f}, {"release", 300.0f},
-                                              {"ratio", 0.0f},   {"mix", 100.0f},  {"colour", 1.0f}};
+const std::map<juce::String, float> defaults{{"input", 0.0f}, {"output", 0.0f}, {"attack", 200.0f}, {"release", 300.0f},
+                                             {"ratio", 0.0f}, {"mix", 100.0f},  {"colour", 1.0f}};
 } // namespace
 
 TEST(KorrinSession, FactoryTableInMenuOrder)
@@ -57,14 +57,14 @@ TEST(KorrinSession, EveryFactoryPresetLoadsItsValuesOverTheDefaults)
     setPlain(proc, "meter", 3.0f);
 
     const auto presets = KorrinAudioProcessor::createFactoryPresets();
-    for (int i = (int) presets.size(); --i >= 0;)
+    for (int i = (int)presets.size(); --i >= 0;)
     {
-        SCOPED_TRACE(presets[(size_t) i].name);
+        SCOPED_TRACE(presets[(size_t)i].name);
         session.loadFactoryPreset(i);
-        EXPECT_EQ(session.presetName, presets[(size_t) i].name);
+        EXPECT_EQ(session.presetName, presets[(size_t)i].name);
         EXPECT_EQ(session.factoryIndex, i);
         auto expected = defaults;
-        for (auto& v : presets[(size_t) i].values)
+        for (auto& v : presets[(size_t)i].values)
             expected[v.id] = v.value;
         for (auto& [id, value] : expected)
             EXPECT_NEAR(plain(proc, id), value, 0.01f) << id;
@@ -121,7 +121,7 @@ TEST(KorrinSession, HostStateCarriesPowerMeterAndTheSession)
     proc.getStateInformation(block);
 
     KorrinAudioProcessor fresh;
-    fresh.setStateInformation(block.getData(), (int) block.getSize());
+    fresh.setStateInformation(block.getData(), (int)block.getSize());
     EXPECT_NEAR(plain(fresh, "attack"), 700.0f, 0.01f);
     EXPECT_NEAR(plain(fresh, "input"), 12.0f, 1e-3);
     EXPECT_EQ(plain(fresh, "power"), 0.0f);
@@ -130,7 +130,7 @@ TEST(KorrinSession, HostStateCarriesPowerMeterAndTheSession)
     EXPECT_EQ(fresh.session->presetFile, proc.session->presetFile);
     EXPECT_EQ(fresh.session->slot, 1);
     EXPECT_TRUE(fresh.session->isModified());
-    EXPECT_TRUE((bool) fresh.session->getUiProperty("drawer", false));
+    EXPECT_TRUE((bool)fresh.session->getUiProperty("drawer", false));
     fresh.session->selectSlot(0);
     EXPECT_NEAR(plain(fresh, "attack"), 40.0f, 0.01f);
     EXPECT_NEAR(plain(fresh, "input"), 12.0f, 1e-3);
@@ -151,7 +151,7 @@ TEST(KorrinSession, StateOfAnotherProductChangesNothing)
     juce::MemoryBlock blob;
     juce::AudioProcessor::copyXmlToBinary(*opalin.createXml(), blob);
 
-    proc.setStateInformation(blob.getData(), (int) blob.getSize());
+    proc.setStateInformation(blob.getData(), (int)blob.getSize());
     juce::MemoryBlock after;
     proc.getStateInformation(after);
     EXPECT_EQ(before, after);

@@ -44,10 +44,10 @@ struct FastMath
             const float p = (p01 + p23 * z2) + (p45 + p67 * z2) * z4;
             return x - x * z * p;
         }
-        if (a < 9.0f)
-            r = 1.0f - 2.0f / (std::exp(2.0f * a) + 1.0f);
-        else
+        if (a >= 9.0f)
             r = 1.0f;
+        else
+            r = 1.0f - 2.0f / (std::exp(2.0f * a) + 1.0f); // NaN stays NaN, as with tanhf
         return std::copysign(r, x);
     }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -32,6 +33,7 @@ TEST(KorrinFastMath, TanhAndLog1pWithinAFewUlps)
     EXPECT_EQ(korrin::FastMath::tanh(30.0f), 1.0f);
     EXPECT_EQ(korrin::FastMath::tanh(-30.0f), -1.0f);
     EXPECT_EQ(korrin::FastMath::decibelsToGain(0.0f), 1.0f);
+    EXPECT_TRUE(std::isnan(korrin::FastMath::tanh(std::numeric_limits<float>::quiet_NaN())));
 }
 
 TEST(KorrinFastModel, WithinMinus120DbfsOfThePlainBuild)

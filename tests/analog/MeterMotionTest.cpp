@@ -32,7 +32,9 @@ TEST(NeedleMotion, StepUpOvershootsSlightlyAndSettles)
         EXPECT_GE(s.position, -0.03f);
         EXPECT_LE(s.position, 1.04f);
         if (tick == 18)
+        {
             EXPECT_NEAR(s.position, 1.0f, 0.01f);
+        }
     }
     EXPECT_NEAR(peak, 1.016f, 0.003f);
 }
@@ -46,7 +48,9 @@ TEST(NeedleMotion, SwitchedOffFromFullScaleUndershootsAndReturns)
         s = qx::analog::stepNeedle(s, 0.0f);
         low = std::min(low, s.position);
         if (tick == 18)
+        {
             EXPECT_NEAR(s.position, 0.0f, 0.01f);
+        }
     }
     EXPECT_NEAR(low, -0.016f, 0.003f);
 }

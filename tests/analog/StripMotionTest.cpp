@@ -26,7 +26,9 @@ TEST(KnobFrames, CrossFadeDrawsTheFloorFrameAndBlendsTheNext)
         EXPECT_EQ(f.base, c.base);
         EXPECT_NEAR(f.overlayOpacity, c.opacity, 1e-4);
         if (c.opacity > 0.0f)
+        {
             EXPECT_EQ(f.overlay, c.overlay);
+        }
         EXPECT_EQ(f.spinAngle, 0.0f);
     }
 }
@@ -90,7 +92,9 @@ TEST(ToggleFrames, LeverFramesFollowThePosition)
         EXPECT_EQ(f.base, c.base);
         EXPECT_NEAR(f.overlayOpacity, c.opacity, 1e-4);
         if (c.opacity > 0.0f)
+        {
             EXPECT_EQ(f.overlay, c.overlay);
+        }
     }
 }
 

@@ -78,7 +78,8 @@ TEST(DecodeImage, BrokenMaskedImagesGiveNullImages)
         {"width 16385", handpack::masked(16385, 2, colour, alpha)},
         {"height 0", handpack::masked(4, 0, colour, alpha)},
         {"height 65537", handpack::masked(4, 65537, colour, alpha)},
-        {"colour length past the payload", handpack::masked(4, 2, colour, alpha, colour.size() + alpha.size() + 1)},
+        {"colour length past the payload",
+         handpack::masked(4, 2, colour, alpha, std::int64_t(colour.size() + alpha.size() + 1))},
         {"colour of another size", handpack::masked(4, 3, colour, handpack::zlib(alphaBytes(12)))},
         {"colour that is not an image", handpack::masked(4, 2, Bytes(colour.size(), 9), alpha)},
         {"no alpha at all", handpack::masked(4, 2, colour, {})},
@@ -145,18 +146,26 @@ TEST(DecodeImage, DamagedImageFilesGiveNullImages)
     {
         const char* what;
         Bytes payload;
+        bool mayRecover; // libjpeg fills in what a cut-short file lacks
     } cases[] = {
-        {"png with a bad data check", damagedData},
-        {"png cut short", Bytes(png.begin(), png.begin() + 40)},
-        {"masked image with a damaged png", handpack::masked(16, 16, damagedData, handpack::zlib(Bytes(256, 255)))},
-        {"jpeg cut short", truncatedJpeg},
-        {"jpeg with damaged headers", damagedJpeg},
+        {"png with a bad data check", damagedData, false},
+        {"png cut short", Bytes(png.begin(), png.begin() + 40), false},
+        {"masked image with a damaged png", handpack::masked(16, 16, damagedData, handpack::zlib(Bytes(256, 255))),
+         false},
+        {"jpeg cut short", truncatedJpeg, true},
+        {"jpeg with damaged headers", damagedJpeg, true},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         const auto image = qx::pack::decodeImage(c.payload);
-        if (image.isValid()) // a decoder may recover a damaged image, but it must stay the size it claims
-            EXPECT_LE(image.getWidth(), 32);
+        if (c.mayRecover && image.isValid())
+        {
+            EXPECT_EQ(image.getWidth(), 32);
+        }
+        else
+        {
+            EXPECT_FALSE(image.isValid());
+        }
     }
 }

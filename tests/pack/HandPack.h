@@ -115,13 +115,13 @@ inline Bytes zlib(const Bytes& plain)
 inline Bytes masked(std::uint32_t w, std::uint32_t h, const Bytes& colourFile, const Bytes& alphaStream,
                     std::int64_t colourLengthOverride = -1)
 {
-    Bytes out(16, 0);
+    Bytes out(16 + colourFile.size() + alphaStream.size(), 0);
     std::copy_n("QXJ1", 4, out.begin());
     put(out, 4, w, 4);
     put(out, 8, h, 4);
     put(out, 12, colourLengthOverride >= 0 ? std::uint64_t(colourLengthOverride) : colourFile.size(), 4);
-    out.insert(out.end(), colourFile.begin(), colourFile.end());
-    out.insert(out.end(), alphaStream.begin(), alphaStream.end());
+    std::copy(colourFile.begin(), colourFile.end(), out.begin() + 16);
+    std::copy(alphaStream.begin(), alphaStream.end(), out.begin() + 16 + std::ptrdiff_t(colourFile.size()));
     return out;
 }
 } // namespace handpack

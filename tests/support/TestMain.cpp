@@ -1,11 +1,17 @@
 // GoogleTest entry point for every test executable: the test thread is JUCE's
 // message thread, so components, timers and async callbacks can be driven from tests.
+#include "support/TempHome.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+
+    // Every test runs in a temporary home unless it makes its own: a plug-in reads its settings
+    // when it starts, and no test may see or change the real user's files.
+    qx::test::TempHome home;
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();
 }

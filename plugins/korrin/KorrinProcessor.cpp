@@ -81,9 +81,8 @@ void KorrinAudioProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
     const int ch = std::max(1, getTotalNumOutputChannels());
     const int block = std::max(1, samplesPerBlock);
 
-    oversampling = std::make_unique<juce::dsp::Oversampling<float>>(
-        (size_t)ch, 1, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, true);
-    oversampling->initProcessing((size_t)block);
+    oversampling = std::make_unique<HalfBandOversampler>(ch);
+    oversampling->initProcessing(block);
     oversampling->reset();
 
     maxBlockSize = block;
@@ -167,14 +166,13 @@ void KorrinAudioProcessor::processPiece(juce::AudioBuffer<float>& buffer, bool h
     if (!juce::approximatelyEqual(wetTarget, wetMix.getTargetValue()))
         wetMix.setTargetValue(wetTarget);
 
-    juce::dsp::AudioBlock<float> hostBlock(buffer.getArrayOfWritePointers(), (size_t)ch, (size_t)total);
-    auto up = oversampling->processSamplesUp(hostBlock);
-    const int n = (int)up.getNumSamples();
+    oversampling->processSamplesUp(buffer.getArrayOfReadPointers(), ch, total);
+    const int n = 2 * total;
 
     float* channels[KorrinModel::maxChannels]{};
     for (int c = 0; c < ch; ++c)
     {
-        channels[c] = up.getChannelPointer((size_t)c);
+        channels[c] = oversampling->getUpsampled(c);
         dryBuffer.copyFrom(c, 0, channels[c], n);
     }
 
@@ -200,7 +198,7 @@ void KorrinAudioProcessor::processPiece(juce::AudioBuffer<float>& buffer, bool h
         }
     }
 
-    oversampling->processSamplesDown(hostBlock);
+    oversampling->processSamplesDown(buffer.getArrayOfWritePointers(), ch, total);
 
     // Measure the output before anything shows it: a non-finite block must never reach the meters.
     double level = 0.0;

@@ -418,6 +418,29 @@ TEST_P(HostedPlugin, StateRoundTripsTheWholeSession)
     EXPECT_EQ(PluginState(unchanged).xml()->getChildByName("QX_SESSION")->getStringAttribute("name"), "Hosted Mix");
 }
 
+TEST_P(HostedPlugin, NewInstanceStartsWithTheDefaultPresetOfTheSettings)
+{
+    // The settings file as the options menu leaves it: a factory preset that sets the mix.
+    const bool korrin = product().name == "Korrin";
+    const auto preset = korrin ? "factory:7" : "factory:8"; // "Parallel Smash", "Parallel Drums"
+    const auto mixText = korrin ? "40 %" : "45 %";
+    auto settings = home.config().getChildFile("Orvane").getChildFile(product().name + ".settings");
+    ASSERT_TRUE(settings.getParentDirectory().createDirectory());
+    ASSERT_TRUE(settings.replaceWithText(juce::String("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n")
+                                         + "  <VALUE name=\"defaultPreset\" val=\"" + preset + "\"/>\n</PROPERTIES>\n"));
+
+    auto plugin = load(product());
+    ASSERT_NE(plugin, nullptr);
+    const int mix = qx::test::indexOf(product(), product().mixId);
+    EXPECT_EQ(plugin->getParameters()[mix]->getCurrentValueAsText(), mixText);
+
+    juce::MemoryBlock saved;
+    plugin->getStateInformation(saved);
+    auto own = PluginState(saved).xml();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->getChildByName("QX_SESSION")->getStringAttribute("name"), korrin ? "Parallel Smash" : "Parallel Drums");
+}
+
 INSTANTIATE_TEST_SUITE_P(Products, HostedPlugin, testing::Range<size_t>(0, qx::test::products().size()),
                          [](const testing::TestParamInfo<size_t>& info)
                          { return qx::test::products()[info.param].name.toStdString(); });

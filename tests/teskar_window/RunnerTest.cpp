@@ -2,6 +2,8 @@
 #include "WindowTest.h"
 
 #include "window/PluginsPage.h"
+#include "window/Sidebar.h"
+#include "window/SignInPanel.h"
 #include "window/ToastLayout.h"
 
 #include <atomic>
@@ -104,23 +106,75 @@ TEST_F(RunnerTest, AResultAfterTheWindowClosedIsDropped)
     EXPECT_FALSE(done);
 }
 
-TEST_F(RunnerTest, ClosingDuringAStalledDownloadReturnsPromptly)
+TEST_F(RunnerTest, ALiveWindowRefreshesAtStart)
 {
-    server->control(juce::JSON::parse(R"({"products": {"korrin": "stall"}})"));
-    auto main = makeMain();
-    main->installProduct("korrin");
-    ASSERT_EQ(main->installingId, "korrin");
-    // Let the download get going and stall.
-    waitUntil([&] { return main->installProgress > 0.0; }, 5000);
-    juce::Thread::sleep(300);
+    MainComponent main(true);
+    EXPECT_TRUE(main.busy);
+    EXPECT_EQ(main.refreshButton.getButtonText(), "Checking...");
+    ASSERT_TRUE(waitIdle(main));
+    EXPECT_EQ(main.toastUntil, 0.0) << main.toastText; // a good refresh has nothing to say
+    EXPECT_TRUE(manifest().valid);
+}
 
-    const auto start = now();
-    main.reset();
-    const auto elapsed = now() - start;
-    // The job sees its stop request at once; a second is the goal, the bound leaves room for a loaded machine.
-    EXPECT_LT(elapsed, 3000.0);
-    qx::test::pumpMessages(100);
-    // No half-installed bundle and no scratch folder stays behind.
-    EXPECT_FALSE(qxt::test::userVst3(root).getChildFile("Korrin.vst3").exists());
-    EXPECT_FALSE(qxt::test::systemVst3(root).getChildFile("Korrin.vst3").exists());
+TEST_F(RunnerTest, TheAccountButtonOpensTheSignInPanelWhenSignedOut)
+{
+    auto main = makeMain(false);
+    main->sidebar->accountButton.onClick();
+    ASSERT_NE(main->signInPanel, nullptr);
+    EXPECT_EQ(main->signInPanel->getBounds(), main->getLocalBounds());
+}
+
+// Closing the window while an install waits on the network or on the administrator prompt:
+// the job sees its stop request and ends, the window closes promptly, nothing half-done stays.
+TEST_F(RunnerTest, ClosingDuringAnInstallReturnsPromptly)
+{
+    enum class Waiting
+    {
+        stalledDownload,
+        administratorPrompt
+    };
+    for (auto waiting : {Waiting::stalledDownload, Waiting::administratorPrompt})
+    {
+        SCOPED_TRACE((int) waiting);
+        std::atomic<int> promptPid{0};
+        ElevatedRunner previousRunner;
+        WriteProbe previousProbe;
+        if (waiting == Waiting::stalledDownload)
+        {
+            server->control(juce::JSON::parse(R"({"products": {"korrin": "stall"}})"));
+        }
+        else
+        {
+            server->control(juce::JSON::parse(R"({"products": {"korrin": "ok"}})"));
+            // Nothing is writable, so the copy needs the prompt; the prompt waits for a person.
+            previousProbe = setWriteProbe([](const juce::File&) { return false; });
+            previousRunner = setElevatedRunner([&promptPid](const juce::String&, juce::String& output) {
+                const auto outcome = platform::spawnAndWait({"/bin/sh", "-c", "echo $$; exec sleep 300"}, &output,
+                                                            120000, platform::callerShouldStop);
+                promptPid = 1;
+                return outcome.exited ? outcome.exitCode : -1;
+            });
+        }
+
+        auto main = makeMain();
+        main->installProduct("korrin");
+        ASSERT_EQ(main->installingId, "korrin");
+        waitUntil([&] { return main->installProgress >= (waiting == Waiting::stalledDownload ? 0.01 : 0.93); }, 20000);
+        juce::Thread::sleep(300);
+
+        const auto start = now();
+        main.reset();
+        const auto elapsed = now() - start;
+        // A second is the goal; the bound leaves room for a loaded machine.
+        EXPECT_LT(elapsed, 3000.0);
+        qx::test::pumpMessages(100);
+        if (waiting == Waiting::administratorPrompt)
+        {
+            EXPECT_EQ(promptPid.load(), 1); // the prompt's wait returned
+            setElevatedRunner(previousRunner);
+            setWriteProbe(previousProbe);
+        }
+        EXPECT_FALSE(qxt::test::userVst3(root).getChildFile("Korrin.vst3").exists());
+        EXPECT_FALSE(qxt::test::systemVst3(root).getChildFile("Korrin.vst3").exists());
+    }
 }

@@ -172,38 +172,46 @@ float KorrinModel::processPlain(float* const* channels, int numChannels, int num
 
 template <typename Math> float KorrinModel::run(float* const* channels, int numChannelsIn, int numSamples)
 {
-    const auto& t = tuning;
     const int nc = std::min(numChannelsIn, numChannels);
-    float g[maxChannels]{};
+    for (int start = 0; start < numSamples; start += span)
+        runSpan<Math>(channels, nc, start, std::min(span, numSamples - start));
 
-    for (int i = 0; i < numSamples; ++i)
+    grDb = 20.0f * std::log10(1.0f + grLinear);
+    return grDb;
+}
+
+// The steps of each sample, run as passes over a short span: the input half, the feedback loop
+// (gain cell, side chain, detector), the "All" gain and the output half each keep their own order,
+// and every value is computed by the same operations as sample by sample. Only the feedback loop
+// carries from one sample to the next, so it runs alone without the filters around it in its way.
+template <typename Math> void KorrinModel::runSpan(float* const* channels, int nc, int start, int len)
+{
+    const auto& t = tuning;
+    float gIn[span], gOut[span], sl[span], thr[span], E[span], H[span];
+    float v[maxChannels][span], g[maxChannels][span];
+    float level[span], grAfter[span], allGainAt[span];
+
+    // 1. Controls.
+    for (int i = 0; i < len; ++i)
     {
-        // 1. Controls.
-        const float gIn = inputGain.next(inputGainTarget);
-        const float gOut = outputGain.next(outputGainTarget);
-        const float sl = slope.next(slopeTarget);
-        const float thr = threshold.next(thresholdTarget);
-        const float E = allAmount.next(allAmountTarget);
-        const float H = colourAmount.next(colourAmountTarget);
+        gIn[i] = inputGain.next(inputGainTarget);
+        gOut[i] = outputGain.next(outputGainTarget);
+        sl[i] = slope.next(slopeTarget);
+        thr[i] = threshold.next(thresholdTarget);
+        E[i] = allAmount.next(allAmountTarget);
+        H[i] = colourAmount.next(colourAmountTarget);
+    }
 
-        // 2. Per-sample terms; the gain cell works from the previous sample's reduction.
-        const float d = 1.0f + (t.allSaturationFactor - 1.0f) * E;
-        const float satDrive = t.saturationDrive * H * d;
-        const float inCube = t.inputCubic * H;
-        const float inSquare = t.inputSquare * H;
-        const float outCube = t.outputCubic * H;
-        const float outSquare = t.outputSquare * H;
-        const float D = 1.0f + grLinear;
-        const float invD = 1.0f / D;               // used by the fast build only
-        const float invSatDrive = 1.0f / satDrive; // likewise
-        const float k = std::sqrt(grLinear) * H * t.fetNonlinearity;
-
-        // 3. Input half and side chain, per channel.
-        float level = 0.0f;
-        for (int c = 0; c < nc; ++c)
+    // 3a-d. Input half up to the gain cell, per channel.
+    for (int c = 0; c < nc; ++c)
+    {
+        auto& s = state[c];
+        const float* in = channels[c] + start;
+        for (int i = 0; i < len; ++i)
         {
-            auto& s = state[c];
-            const float x = channels[c][i] * gIn;
+            const float inCube = t.inputCubic * H[i];
+            const float inSquare = t.inputSquare * H[i];
+            const float x = in[i] * gIn[i];
 
             float y;
             if (!hpWide)
@@ -221,19 +229,36 @@ template <typename Math> float KorrinModel::run(float* const* channels, int numC
                 y = (float)yw;
             }
 
-            float v = y - s.inputDcX + inputDcPole * s.inputDcY;
+            float vi = y - s.inputDcX + inputDcPole * s.inputDcY;
             s.inputDcX = y;
-            s.inputDcY = flush(v);
+            s.inputDcY = flush(vi);
 
             if (inCube != 0.0f || inSquare != 0.0f)
-                v = shape(v, s.inputTracker, trackerCoef, t.trackerGain, inCube, inSquare);
+                vi = shape(vi, s.inputTracker, trackerCoef, t.trackerGain, inCube, inSquare);
+            v[c][i] = vi;
+        }
+    }
+
+    // 2, 3e-g, 4. The feedback loop: the gain cell works from the previous sample's reduction.
+    const float kn = std::max(0.0001f, t.kneeWidth);
+    for (int i = 0; i < len; ++i)
+    {
+        const float D = 1.0f + grLinear;
+        const float invD = 1.0f / D; // used by the fast build only
+        const float k = std::sqrt(grLinear) * H[i] * t.fetNonlinearity;
+
+        float lv = 0.0f;
+        for (int c = 0; c < nc; ++c)
+        {
+            auto& s = state[c];
+            const float vi = v[c][i];
 
             // FET cell: the root of k*g^2 + D*g = v.
-            const float gc =
-                k != 0.0f ? 2.0f * v / (std::sqrt(std::max(1e-12f, D * D + 4.0f * k * v)) + D) : Math::div(v, D, invD);
-            g[c] = gc;
+            const float gc = k != 0.0f ? 2.0f * vi / (std::sqrt(std::max(1e-12f, D * D + 4.0f * k * vi)) + D)
+                                       : Math::div(vi, D, invD);
+            g[c][i] = gc;
 
-            float sc = v * t.feedForward + gc;
+            float sc = vi * t.feedForward + gc;
             if (t.sideChainHighPassHz > 0.0f)
             {
                 const float u = sc - s.sideChainHpX + sideChainHpPole * s.sideChainHpY;
@@ -246,13 +271,12 @@ template <typename Math> float KorrinModel::run(float* const* channels, int numC
                 s.sideChainLp = flush(s.sideChainLp + (sc - s.sideChainLp) * sideChainLpCoef);
                 sc = s.sideChainLp;
             }
-            level = std::max(level, std::abs(sc));
+            lv = std::max(lv, std::abs(sc));
         }
 
-        // 4. Detector, once for all channels.
-        float drive = sl * std::max(0.0f, level - thr);
-        if (E > 0.0f)
-            drive += t.allDrive * E * level;
+        float drive = sl[i] * std::max(0.0f, lv - thr[i]);
+        if (E[i] > 0.0f)
+            drive += t.allDrive * E[i] * lv;
         const float target = t.detectorLimit * Math::tanh(Math::div(drive, t.detectorLimit, invDetectorLimit));
 
         if (target > envelope)
@@ -276,46 +300,62 @@ template <typename Math> float KorrinModel::run(float* const* channels, int numC
         average = flush(average);
 
         float P = t.averageWeight;
-        if (t.allAverageWeight >= 0.0f && E != 0.0f)
-            P = t.averageWeight + E * (t.allAverageWeight - t.averageWeight);
+        if (t.allAverageWeight >= 0.0f && E[i] != 0.0f)
+            P = t.averageWeight + E[i] * (t.allAverageWeight - t.averageWeight);
 
-        const float kn = std::max(0.0001f, t.kneeWidth);
         float u = Math::div(envelope + P * average - t.grOffset, kn, invKnee);
         if (!(u > 20.0f))
             u = Math::log1p(std::exp(u));
         grLinear = t.grScale * std::pow(kn * u, t.grExponent);
 
-        // 5. "All" gain: a level-dependent make-up offset that glides in and out.
-        const float grWeight = std::max(0.0f, t.allGainGrWeight);
+        level[i] = lv;
+        grAfter[i] = grLinear;
+    }
+
+    // 5. "All" gain: a level-dependent make-up offset that glides in and out.
+    const float grWeight = std::max(0.0f, t.allGainGrWeight);
+    const float restDb = std::max(0.0f, t.allGainRestDb);
+    for (int i = 0; i < len; ++i)
+    {
         if (t.allGainLevelScale > 0.0f || grWeight > 0.0f)
         {
-            const float restDb = std::max(0.0f, t.allGainRestDb);
-            float e = restDb * Math::tanh(level * t.allGainLevelScale);
+            float e = restDb * Math::tanh(level[i] * t.allGainLevelScale);
             if (grWeight > 0.0f)
-                e += grWeight * 8.685889f * Math::log1p(grLinear);
+                e += grWeight * 8.685889f * Math::log1p(grAfter[i]);
             allGainDetector += (e - allGainDetector) * (e > allGainDetector ? allGainRiseCoef : allGainFallCoef);
             allGainDetector = flush(allGainDetector);
 
             const float f = params.ratio == 4 ? restDb - allGainDetector : 0.0f;
-            float start = allGainOffsetDb;
+            float from = allGainOffsetDb;
             if (firstSample)
             {
                 firstSample = false;
-                start = f;
+                from = f;
             }
-            allGainOffsetDb = flush(start + (f - start) * allGainSmoothCoef);
+            allGainOffsetDb = flush(from + (f - from) * allGainSmoothCoef);
             allGain = Math::decibelsToGain(allGainOffsetDb);
         }
         else
         {
             allGain = 1.0f;
         }
+        allGainAt[i] = allGain;
+    }
 
-        // 6. Output half, per channel.
-        for (int c = 0; c < nc; ++c)
+    // 6. Output half, per channel.
+    for (int c = 0; c < nc; ++c)
+    {
+        auto& s = state[c];
+        float* out = channels[c] + start;
+        for (int i = 0; i < len; ++i)
         {
-            auto& s = state[c];
-            float so = g[c] * gOut * allGain;
+            const float d = 1.0f + (t.allSaturationFactor - 1.0f) * E[i];
+            const float satDrive = t.saturationDrive * H[i] * d;
+            const float invSatDrive = 1.0f / satDrive; // used by the fast build only
+            const float outCube = t.outputCubic * H[i];
+            const float outSquare = t.outputSquare * H[i];
+
+            float so = g[c][i] * gOut[i] * allGainAt[i];
             if (satDrive > 0.0001f)
                 so = Math::div(Math::tanh((t.saturationSquare * (so * so) + so) * satDrive), satDrive, invSatDrive);
 
@@ -329,10 +369,7 @@ template <typename Math> float KorrinModel::run(float* const* channels, int numC
             const float z = w - s.subsonicX + subsonicPole * s.subsonicY;
             s.subsonicX = w;
             s.subsonicY = flush(z);
-            channels[c][i] = z;
+            out[i] = z;
         }
     }
-
-    grDb = 20.0f * std::log10(1.0f + grLinear);
-    return grDb;
 }

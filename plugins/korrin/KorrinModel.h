@@ -135,7 +135,10 @@ public:
     int getNumChannels() const { return numChannels; }
 
 private:
+    static constexpr int span = 32; // samples per pass of the sample loop
+
     template <typename Math> float run(float* const* channels, int numChannels, int numSamples);
+    template <typename Math> void runSpan(float* const* channels, int numChannels, int start, int length);
     void updateCoefficients();
     void snapSmoothers();
 

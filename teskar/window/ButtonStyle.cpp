@@ -71,7 +71,7 @@ juce::Colour linkTextColour(bool enabled, bool hoveredOrDown)
 
 float buttonFontHeight(int buttonHeight)
 {
-    return juce::jmin(0.46f * (float) buttonHeight, 15.0f);
+    return juce::jmin(0.46f * (float)buttonHeight, 15.0f);
 }
 
 juce::Range<float> linkTextSpan(float w, float tw, bool alignRight)

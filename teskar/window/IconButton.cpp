@@ -10,7 +10,7 @@ IconButton::IconButton(const juce::String& name, Glyph glyphToDraw) : juce::Butt
 
 void IconButton::paintButton(juce::Graphics& g, bool highlighted, bool down)
 {
-    const float w = (float) getWidth(), h = (float) getHeight();
+    const float w = (float)getWidth(), h = (float)getHeight();
     if (highlighted || down)
     {
         g.setColour(sideSelected.withAlpha(down ? 1.0f : 0.7f));
@@ -29,7 +29,7 @@ void drawDots(juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colou
     const auto c = area.getCentre();
     g.setColour(colour);
     for (int i = -1; i <= 1; ++i)
-        g.fillEllipse(c.x + (float) i * 2.0f * d - d / 2.0f, c.y - d / 2.0f, d, d);
+        g.fillEllipse(c.x + (float)i * 2.0f * d - d / 2.0f, c.y - d / 2.0f, d, d);
 }
 
 void drawGear(juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour)
@@ -43,8 +43,8 @@ void drawGear(juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colou
     {
         juce::Path tooth;
         tooth.addRoundedRectangle(-0.16f * r, -r, 0.32f * r, 0.5f * r, 0.06f * r);
-        tooth.applyTransform(juce::AffineTransform::rotation(juce::MathConstants<float>::pi / 4.0f * (float) k)
-                                 .translated(c.x, c.y));
+        tooth.applyTransform(
+            juce::AffineTransform::rotation(juce::MathConstants<float>::pi / 4.0f * (float)k).translated(c.x, c.y));
         teeth.addPath(tooth);
     }
     g.fillPath(teeth);

@@ -38,23 +38,25 @@ void MainComponent::installProduct(const juce::String& id)
     settingsPage->refresh();
 
     juce::Component::SafePointer<MainComponent> self(this);
-    auto progress = [self](double value) {
+    auto progress = [self](double value)
+    {
         // Every read of the download posts; only steps of 1 % or more reach the components.
-        juce::MessageManager::callAsync([self, value] {
-            if (self == nullptr || value - self->installProgress < 0.01)
-                return;
-            self->installProgress = value;
-            self->pluginsPage->updateInstalls();
-            self->settingsPage->refresh();
-        });
+        juce::MessageManager::callAsync(
+            [self, value]
+            {
+                if (self == nullptr || value - self->installProgress < 0.01)
+                    return;
+                self->installProgress = value;
+                self->pluginsPage->updateInstalls();
+                self->settingsPage->refresh();
+            });
     };
     auto opener = openCommand;
 
-    run(
-        [id, progress, opener] {
-            return id == "teskar" ? updateApplication(progress, opener) : qxt::installProduct(id, progress);
-        },
-        [self](const Result&) {
+    run([id, progress, opener]
+        { return id == "teskar" ? updateApplication(progress, opener) : qxt::installProduct(id, progress); },
+        [self](const Result&)
+        {
             if (self != nullptr)
                 self->installingId.clear();
         });

@@ -41,15 +41,15 @@ juce::File defaultUninstallScript()
 MainComponent::MainComponent(bool live, const juce::File& script) : refreshButton("Refresh"), pool(1)
 {
     uninstallScript = script;
-    quitApplication = [] {
+    quitApplication = []
+    {
         if (auto* app = juce::JUCEApplicationBase::getInstance())
             app->systemRequestedQuit();
     };
 
     openCommand = [](const juce::File& file) { return openFileCommand(file); };
-    ask = [](const juce::MessageBoxOptions& options, std::function<void(int)> callback) {
-        juce::AlertWindow::showAsync(options, std::move(callback));
-    };
+    ask = [](const juce::MessageBoxOptions& options, std::function<void(int)> callback)
+    { juce::AlertWindow::showAsync(options, std::move(callback)); };
     setLookAndFeel(&look);
 
     sidebar = std::make_unique<Sidebar>();
@@ -97,8 +97,8 @@ void MainComponent::reload()
     for (const auto& product : products())
     {
         const auto installed = findInstalled(product);
-        states.add({product.id, product.name, product.description, product.category, installed.files,
-                    installed.version, installed.bytes});
+        states.add({product.id, product.name, product.description, product.category, installed.files, installed.version,
+                    installed.bytes});
     }
 
     pluginsPage->updateRows(states);
@@ -123,7 +123,7 @@ void MainComponent::reload()
 void MainComponent::showPage(Page p)
 {
     page = p;
-    sidebar->selected = (int) p;
+    sidebar->selected = (int)p;
     sidebar->repaint();
     pluginsPage->setVisible(p == plugins);
     settingsPage->setVisible(p == settings);
@@ -155,21 +155,25 @@ void MainComponent::run(Work work, Done done)
     reload();
 
     juce::Component::SafePointer<MainComponent> self(this);
-    pool.addJob([self, work = std::move(work), done = std::move(done)] {
-        const Result result = work();
-        juce::MessageManager::callAsync([self, result, done] {
-            if (self == nullptr)
-                return;
-            self->busy = false;
-            self->setRefreshCaption("Refresh");
-            if (result.message.isNotEmpty())
-                self->showToast(result.message, result.ok);
-            if (done)
-                done(result);
-            if (self != nullptr)
-                self->reload();
+    pool.addJob(
+        [self, work = std::move(work), done = std::move(done)]
+        {
+            const Result result = work();
+            juce::MessageManager::callAsync(
+                [self, result, done]
+                {
+                    if (self == nullptr)
+                        return;
+                    self->busy = false;
+                    self->setRefreshCaption("Refresh");
+                    if (result.message.isNotEmpty())
+                        self->showToast(result.message, result.ok);
+                    if (done)
+                        done(result);
+                    if (self != nullptr)
+                        self->reload();
+                });
         });
-    });
 }
 
 void MainComponent::signOutAccount()
@@ -200,10 +204,12 @@ void MainComponent::accountMenu()
     menu.addItem(juce::PopupMenu::Item("Signed in as " + account.email).setEnabled(false));
     menu.addSeparator();
     juce::Component::SafePointer<MainComponent> self(this);
-    menu.addItem("Sign out", [self] {
-        if (self != nullptr)
-            self->signOutAccount();
-    });
+    menu.addItem("Sign out",
+                 [self]
+                 {
+                     if (self != nullptr)
+                         self->signOutAccount();
+                 });
 
     const auto target = sidebar->localAreaToGlobal(juce::Rectangle<int>(8, sidebar->getHeight() - 52, 154, 36));
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetScreenArea(target).withMinimumWidth(220));
@@ -231,9 +237,9 @@ void MainComponent::paintOverChildren(juce::Graphics& g)
         return;
 
     const auto font = sans(14.0f, false);
-    const auto pill = toastLayout((float) getWidth(), (float) getHeight(), qx::compat::stringWidth(font, toastText));
+    const auto pill = toastLayout((float)getWidth(), (float)getHeight(), qx::compat::stringWidth(font, toastText));
 
-    g.setColour(juce::Colours::black.withAlpha((juce::uint8) 0x2e));
+    g.setColour(juce::Colours::black.withAlpha((juce::uint8)0x2e));
     g.fillRoundedRectangle(pill.pill.translated(0.0f, 2.0f), 20.0f);
     g.setColour(toastOk ? dark : red);
     g.fillRoundedRectangle(pill.pill, 20.0f);

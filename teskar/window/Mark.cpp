@@ -21,9 +21,9 @@ void drawMark(juce::Graphics& g, const char* name, juce::Rectangle<float> area, 
     juce::Graphics::ScopedSaveState state(g);
     g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
     g.setColour(colour);
-    const auto place = markPlacement((float) image.getWidth(), (float) image.getHeight(), area);
-    const auto transform = juce::AffineTransform::scale(place.getWidth() / (float) image.getWidth(),
-                                                        place.getHeight() / (float) image.getHeight())
+    const auto place = markPlacement((float)image.getWidth(), (float)image.getHeight(), area);
+    const auto transform = juce::AffineTransform::scale(place.getWidth() / (float)image.getWidth(),
+                                                        place.getHeight() / (float)image.getHeight())
                                .translated(place.getX(), place.getY());
     // fillAlphaChannel: the image's own colours are ignored, only its coverage is painted.
     g.drawImageTransformed(image, transform, true);

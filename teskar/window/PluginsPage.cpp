@@ -27,7 +27,7 @@ juce::String installedLine(const ProductState& state)
         return "Not installed";
     juce::String size = juce::String(juce::CharPointer_UTF8("\xe2\x80\x94"));
     if (state.bytes > 0)
-        size = juce::String(juce::jmax((juce::int64) 1, (juce::int64) std::llround((double) state.bytes / 1048576.0))) +
+        size = juce::String(juce::jmax((juce::int64)1, (juce::int64)std::llround((double)state.bytes / 1048576.0))) +
                " MB";
     return "v" + state.version + juce::String(juce::CharPointer_UTF8("  \xc2\xb7  ")) + size;
 }
@@ -51,9 +51,10 @@ void ProductRow::updateInstall()
     const bool newer = isUsablePackage(package) && (!installed || package.version.compareNatural(state.version) > 0);
     installButton.setVisible(installing || newer);
 
-    const juce::String caption = installing ? "Installing " + juce::String(juce::roundToInt(owner.installProgress * 100.0)) + "%"
-                                 : installed ? "Update to " + package.version
-                                             : juce::String("Install");
+    const juce::String caption =
+        installing  ? "Installing " + juce::String(juce::roundToInt(owner.installProgress * 100.0)) + "%"
+        : installed ? "Update to " + package.version
+                    : juce::String("Install");
     if (installButton.getButtonText() != caption)
         installButton.setButtonText(caption);
 
@@ -73,7 +74,7 @@ void ProductRow::layoutButtons()
     int x = w - 56;
     if (installButton.isVisible())
     {
-        const int t = (int) qx::compat::stringWidth(sans(15.0f, true), installButton.getButtonText());
+        const int t = (int)qx::compat::stringWidth(sans(15.0f, true), installButton.getButtonText());
         const int bw = juce::jmax(t, 84) + 34;
         x -= bw;
         installButton.setBounds(x, half - 17, bw, 34);
@@ -89,6 +90,11 @@ void ProductRow::resized()
 
 void ProductRow::showMenu()
 {
+    buildMenu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&moreButton).withMinimumWidth(220));
+}
+
+juce::PopupMenu ProductRow::buildMenu()
+{
     juce::PopupMenu menu;
     const auto package = manifest().find(state.id);
     const bool installed = !state.files.isEmpty();
@@ -96,10 +102,12 @@ void ProductRow::showMenu()
     {
         juce::Component::SafePointer<MainComponent> self(&owner);
         const auto id = state.id;
-        menu.addItem(juce::String(installed ? "Reinstall " : "Install ") + state.name + " " + package.version, [self, id] {
-            if (self != nullptr)
-                self->installProduct(id);
-        });
+        menu.addItem(juce::String(installed ? "Reinstall " : "Install ") + state.name + " " + package.version,
+                     [self, id]
+                     {
+                         if (self != nullptr)
+                             self->installProduct(id);
+                     });
     }
     for (const auto& path : state.files)
     {
@@ -108,16 +116,15 @@ void ProductRow::showMenu()
     }
     if (!installed)
         menu.addItem(juce::PopupMenu::Item("Not installed on this computer").setEnabled(false));
-
-    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&moreButton).withMinimumWidth(220));
+    return menu;
 }
 
 void ProductRow::paint(juce::Graphics& g)
 {
     const int w = getWidth(), h = getHeight();
-    const float wf = (float) juce::jmax(w - 1, 0), hf = (float) juce::jmax(h - 1, 0);
+    const float wf = (float)juce::jmax(w - 1, 0), hf = (float)juce::jmax(h - 1, 0);
 
-    g.setColour(juce::Colours::black.withAlpha((juce::uint8) 0x0d));
+    g.setColour(juce::Colours::black.withAlpha((juce::uint8)0x0d));
     g.fillRoundedRectangle(0.5f, 2.0f, wf, hf, 6.0f);
     g.setColour(card);
     g.fillRoundedRectangle(0.5f, 0.5f, wf, hf, 6.0f);
@@ -130,7 +137,7 @@ void ProductRow::paint(juce::Graphics& g)
         g.reduceClipRegion(clip);
         if (thumbnail.isValid())
         {
-            const float iw = (float) thumbnail.getWidth(), ih = (float) thumbnail.getHeight();
+            const float iw = (float)thumbnail.getWidth(), ih = (float)thumbnail.getHeight();
             const float scale = juce::jmax(thumbW / iw, hf / ih);
             const auto area = juce::Rectangle<float>(iw * scale, ih * scale)
                                   .withCentre(juce::Rectangle<float>(0.5f, 0.5f, thumbW, hf).getCentre());
@@ -141,8 +148,8 @@ void ProductRow::paint(juce::Graphics& g)
     g.setColour(cardLine);
     g.drawRoundedRectangle(0.5f, 0.5f, wf, hf, 6.0f, 1.0f);
 
-    const float right = (float) juce::jmin(w - 174, buttonsLeft);
-    const float left = 1.6f * (float) h + 20.0f;
+    const float right = (float)juce::jmin(w - 174, buttonsLeft);
+    const float left = 1.6f * (float)h + 20.0f;
     const float textW = (right - 12.0f) - left;
     const float midX = left + 0.42f * textW;
     const float nameX = thumbW + 20.5f;
@@ -247,7 +254,7 @@ void PluginsPage::List::paint(juce::Graphics& g)
 {
     const int w = getWidth();
     g.fillAll(pageBg);
-    g.setColour(ink.withAlpha((juce::uint8) 0xd1));
+    g.setColour(ink.withAlpha((juce::uint8)0xd1));
     g.setFont(qx::analog::panelFont(24.0f, 0));
     for (const auto& s : sections)
         g.drawText(s.category, juce::Rectangle<int>(22, s.y, w - 44, 36), juce::Justification::centredLeft, true);
@@ -269,13 +276,13 @@ void PluginsPage::paint(juce::Graphics& g)
     {
         juce::Graphics::ScopedSaveState saved(g);
         g.reduceClipRegion(0, 0, w, bannerH);
-        const float bw = (float) bannerH / (float) banner.getHeight() * (float) banner.getWidth();
-        if (bw < (float) w)
+        const float bw = (float)bannerH / (float)banner.getHeight() * (float)banner.getWidth();
+        if (bw < (float)w)
         {
             g.setColour(banner.getPixelAt(2, banner.getHeight() / 2));
             g.fillRect(0, 0, w, bannerH);
         }
-        g.drawImage(banner, juce::Rectangle<float>((float) w - bw, 0.0f, bw, (float) bannerH));
+        g.drawImage(banner, juce::Rectangle<float>((float)w - bw, 0.0f, bw, (float)bannerH));
     }
 
     const int textW = juce::jmax(w - 64, 0);

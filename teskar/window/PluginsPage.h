@@ -19,6 +19,9 @@ public:
     void layoutButtons();
     void showMenu();
 
+    /** The row menu: install or reinstall when allowed, then one item per installed bundle. */
+    juce::PopupMenu buildMenu();
+
     void paint(juce::Graphics&) override;
     void resized() override;
 

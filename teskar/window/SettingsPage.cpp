@@ -36,7 +36,8 @@ SettingsPage::SettingsPage(MainComponent& o) : owner(o)
     setStyle(updateButton, "accent");
 
     uninstallButton.onClick = [this] { owner.confirmUninstall(); };
-    accountButton.onClick = [this] {
+    accountButton.onClick = [this]
+    {
         if (owner.account.token.isNotEmpty())
             owner.signOutAccount();
         else
@@ -74,8 +75,9 @@ void SettingsPage::refresh()
     const auto package = manifest().find("teskar");
     const bool updating = owner.installingId == "teskar";
     updateButton.setVisible(teskarUpdateAvailable() || updating);
-    const juce::String updateText = updating ? "Downloading " + juce::String(juce::roundToInt(owner.installProgress * 100.0)) + "%"
-                                             : "Update to " + package.version;
+    const juce::String updateText =
+        updating ? "Downloading " + juce::String(juce::roundToInt(owner.installProgress * 100.0)) + "%"
+                 : "Update to " + package.version;
     if (updateButton.getButtonText() != updateText)
         updateButton.setButtonText(updateText);
 
@@ -90,13 +92,13 @@ void SettingsPage::refresh()
 void SettingsPage::paint(juce::Graphics& g)
 {
     const int w = getWidth();
-    const float wf = (float) w;
+    const float wf = (float)w;
     g.fillAll(pageBg);
 
     g.setColour(card);
-    g.fillRoundedRectangle(20.0f, 18.0f, juce::jmax(wf - 40.0f, 0.0f), (float) (24 + 56 * factCount), 6.0f);
+    g.fillRoundedRectangle(20.0f, 18.0f, juce::jmax(wf - 40.0f, 0.0f), (float)(24 + 56 * factCount), 6.0f);
     g.setColour(cardLine);
-    g.drawRoundedRectangle(20.5f, 18.5f, juce::jmax(wf - 41.0f, 0.0f), (float) (23 + 56 * factCount), 6.0f, 1.0f);
+    g.drawRoundedRectangle(20.5f, 18.5f, juce::jmax(wf - 41.0f, 0.0f), (float)(23 + 56 * factCount), 6.0f, 1.0f);
 
     const int cw = juce::jmax(w - 40, 40) - 40;
     const auto rows = facts();
@@ -116,17 +118,17 @@ void SettingsPage::paint(juce::Graphics& g)
     {
         const int u = uninstallTop();
         g.setColour(card);
-        g.fillRoundedRectangle(20.0f, (float) u, juce::jmax(wf - 40.0f, 0.0f), 78.0f, 6.0f);
+        g.fillRoundedRectangle(20.0f, (float)u, juce::jmax(wf - 40.0f, 0.0f), 78.0f, 6.0f);
         g.setColour(cardLine);
-        g.drawRoundedRectangle(20.5f, (float) u + 0.5f, juce::jmax(wf - 41.0f, 0.0f), 77.0f, 6.0f, 1.0f);
+        g.drawRoundedRectangle(20.5f, (float)u + 0.5f, juce::jmax(wf - 41.0f, 0.0f), 77.0f, 6.0f, 1.0f);
         g.setColour(ink);
         g.setFont(sans(14.5f, true));
         g.drawText("Uninstall", juce::Rectangle<int>(40, u + 14, cw, 24), juce::Justification::topLeft, true);
         g.setColour(inkDim);
         g.setFont(sans(13.5f, false));
         g.drawFittedText("Removes Opalin, Korrin and QX Teskar from this computer.",
-                         juce::Rectangle<int>(40, u + 38, juce::jmax(w - 40, 210) - 210, 26), juce::Justification::topLeft,
-                         1);
+                         juce::Rectangle<int>(40, u + 38, juce::jmax(w - 40, 210) - 210, 26),
+                         juce::Justification::topLeft, 1);
     }
 }
 

@@ -9,7 +9,8 @@ namespace qxt
 Sidebar::Sidebar() : settingsButton("Settings", drawGear)
 {
     settingsButton.setTooltip("Settings");
-    settingsButton.onClick = [this] {
+    settingsButton.onClick = [this]
+    {
         if (onSelect)
             onSelect(MainComponent::settings);
     };
@@ -18,7 +19,8 @@ Sidebar::Sidebar() : settingsButton("Settings", drawGear)
     accountButton.setButtonText("Sign in");
     setStyle(accountButton, "ghost");
     accountButton.setComponentID("account");
-    accountButton.onClick = [this] {
+    accountButton.onClick = [this]
+    {
         if (onAccount)
             onAccount();
     };
@@ -58,7 +60,7 @@ void Sidebar::mouseDown(const juce::MouseEvent& e)
 void Sidebar::paint(juce::Graphics& g)
 {
     const int w = getWidth(), h = getHeight();
-    const float wf = (float) w;
+    const float wf = (float)w;
     g.fillAll(sideBg);
     g.setColour(sideLine);
     g.fillRect(w - 1, 0, 1, h);
@@ -78,7 +80,7 @@ void Sidebar::paint(juce::Graphics& g)
     }
     else if (hover == 0)
     {
-        g.setColour(sideSelected.withAlpha((juce::uint8) 0x80));
+        g.setColour(sideSelected.withAlpha((juce::uint8)0x80));
         g.fillRoundedRectangle(item, 6.0f);
     }
 

@@ -26,31 +26,36 @@ void MainComponent::showSignIn(const juce::String& modeText)
     juce::Component::SafePointer<SignInPanel> sender(panel);
 
     // Answers apply only to the panel that asked, while it is still the open one.
-    auto stillOpen = [self, sender] {
-        return self != nullptr && sender != nullptr && self->signInPanel.get() == sender.getComponent();
-    };
+    auto stillOpen = [self, sender]
+    { return self != nullptr && sender != nullptr && self->signInPanel.get() == sender.getComponent(); };
 
-    panel->onClose = [self, sender] {
-        juce::MessageManager::callAsync([self, sender] {
-            if (self != nullptr && sender != nullptr && self->signInPanel.get() == sender.getComponent())
+    panel->onClose = [self, sender]
+    {
+        juce::MessageManager::callAsync(
+            [self, sender]
             {
-                self->signInPanel.reset();
-                self->repaint();
-            }
-        });
+                if (self != nullptr && sender != nullptr && self->signInPanel.get() == sender.getComponent())
+                {
+                    self->signInPanel.reset();
+                    self->repaint();
+                }
+            });
     };
 
-    panel->onRequestCode = [self, stillOpen](const SignInPanel::CodeRequest& request) {
+    panel->onRequestCode = [self, stillOpen](const SignInPanel::CodeRequest& request)
+    {
         if (self == nullptr)
             return;
         self->run([request] { return requestCode(request.email, request.purpose); },
-                  [stillOpen, self, request](const Result& r) {
+                  [stillOpen, self, request](const Result& r)
+                  {
                       if (r.ok && stillOpen())
                           self->signInPanel->beginCodeStep(request);
                   });
     };
 
-    auto signedIn = [self, stillOpen](const Result&) {
+    auto signedIn = [self, stillOpen](const Result&)
+    {
         if (self == nullptr || loadAccount().token.isEmpty())
             return;
         if (stillOpen())
@@ -60,13 +65,15 @@ void MainComponent::showSignIn(const juce::String& modeText)
         }
     };
 
-    panel->onSignIn = [self, signedIn](const juce::String& email, const juce::String& password) {
+    panel->onSignIn = [self, signedIn](const juce::String& email, const juce::String& password)
+    {
         if (self != nullptr)
             self->run([email, password] { return thenRefreshManifest(signIn(email, password)); }, signedIn);
     };
 
-    panel->onSetPassword = [self, signedIn](const juce::String& email, const juce::String& code,
-                                            const juce::String& password) {
+    panel->onSetPassword =
+        [self, signedIn](const juce::String& email, const juce::String& code, const juce::String& password)
+    {
         if (self != nullptr)
             self->run([email, code, password] { return thenRefreshManifest(setPassword(email, code, password)); },
                       signedIn);

@@ -28,7 +28,7 @@ SignInPanel::SignInPanel(const juce::String& storedEmail)
     emailEditor.setInputRestrictions(120);
     setupField(passwordEditor, sans(16.0f, false), {});
     passwordEditor.setInputRestrictions(200);
-    passwordEditor.setPasswordCharacter((juce::juce_wchar) 0x2022);
+    passwordEditor.setPasswordCharacter((juce::juce_wchar)0x2022);
     setupField(codeEditor, sans(22.0f, true).withExtraKerningFactor(0.2f), "123456");
     codeEditor.setInputRestrictions(7, "0123456789 ");
     emailEditor.setText(storedEmail, false);
@@ -288,10 +288,10 @@ void SignInPanel::resized()
 
 void SignInPanel::paint(juce::Graphics& g)
 {
-    g.fillAll(juce::Colours::black.withAlpha((juce::uint8) 0x59));
+    g.fillAll(juce::Colours::black.withAlpha((juce::uint8)0x59));
 
     const auto c = cardArea.toFloat();
-    g.setColour(juce::Colours::black.withAlpha((juce::uint8) 0x1f));
+    g.setColour(juce::Colours::black.withAlpha((juce::uint8)0x1f));
     g.fillRoundedRectangle(c.getX() - 2.0f, c.getY() + 2.0f, c.getWidth() + 4.0f, c.getHeight() + 4.0f, 12.0f);
     g.setColour(card);
     g.fillRoundedRectangle(c, 10.0f);
@@ -299,15 +299,25 @@ void SignInPanel::paint(juce::Graphics& g)
     juce::String title;
     switch (mode)
     {
-    case Mode::signIn: title = "Sign in"; break;
-    case Mode::createAccount: title = "Create an account"; break;
-    case Mode::resetPassword: title = "Forgot password"; break;
-    case Mode::enterCode: title = needsNewPassword ? "Set a new password" : "Check your e-mail"; break;
+    case Mode::signIn:
+        title = "Sign in";
+        break;
+    case Mode::createAccount:
+        title = "Create an account";
+        break;
+    case Mode::resetPassword:
+        title = "Forgot password";
+        break;
+    case Mode::enterCode:
+        title = needsNewPassword ? "Set a new password" : "Check your e-mail";
+        break;
     }
     g.setColour(ink);
     g.setFont(qx::analog::panelFont(26.0f, 1));
-    g.drawText(title, juce::Rectangle<float>(c.getX() + 26.0f, c.getY() + 20.0f, juce::jmax(c.getWidth() - 52.0f, 0.0f), 30.0f),
-               juce::Justification::centredLeft, true);
+    g.drawText(
+        title,
+        juce::Rectangle<float>(c.getX() + 26.0f, c.getY() + 20.0f, juce::jmax(c.getWidth() - 52.0f, 0.0f), 30.0f),
+        juce::Justification::centredLeft, true);
 
     g.setColour(inkDim);
     g.setFont(sans(13.5f, false));
@@ -325,12 +335,15 @@ void SignInPanel::paint(juce::Graphics& g)
     juce::String hint;
     switch (mode)
     {
-    case Mode::signIn: hint = "The same account as on the Orvane web site."; break;
+    case Mode::signIn:
+        hint = "The same account as on the Orvane web site.";
+        break;
     case Mode::createAccount:
         hint = "Use the e-mail address of your purchase. We e-mail you a 6-digit code once, to check the address.";
         break;
     case Mode::resetPassword:
-        hint = "We e-mail you a 6-digit code to set a new password. Computers signed in with the old one are signed out.";
+        hint =
+            "We e-mail you a 6-digit code to set a new password. Computers signed in with the old one are signed out.";
         break;
     case Mode::enterCode:
         hint = "Not there after a minute? Look in the spam folder, or send a new code. A code works for 10 minutes.";

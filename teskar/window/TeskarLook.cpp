@@ -27,7 +27,7 @@ ButtonStyle styleOf(const juce::Component& c)
 
 juce::Rectangle<float> insetArea(int w, int h)
 {
-    return {0.5f, 0.5f, (float) juce::jmax(w - 1, 0), (float) juce::jmax(h - 1, 0)};
+    return {0.5f, 0.5f, (float)juce::jmax(w - 1, 0), (float)juce::jmax(h - 1, 0)};
 }
 
 bool hasFocusInside(const juce::Component& c)
@@ -50,16 +50,16 @@ TeskarLook::TeskarLook()
     setColour(juce::ComboBox::textColourId, ink);
     setColour(juce::ComboBox::arrowColourId, inkDim);
     setColour(juce::TextEditor::textColourId, ink);
-    setColour(juce::TextEditor::highlightColourId, accent.withAlpha((juce::uint8) 0x59));
+    setColour(juce::TextEditor::highlightColourId, accent.withAlpha((juce::uint8)0x59));
     setColour(juce::CaretComponent::caretColourId, accentDark);
-    setColour(juce::ScrollBar::thumbColourId, inkFaint.withAlpha((juce::uint8) 0x99));
+    setColour(juce::ScrollBar::thumbColourId, inkFaint.withAlpha((juce::uint8)0x99));
     setColour(juce::TooltipWindow::backgroundColourId, dark);
     setColour(juce::TooltipWindow::textColourId, juce::Colour(0xffffffff));
 }
 
 //==============================================================================
-void TeskarLook::drawButtonBackground(juce::Graphics& g, juce::Button& button, const juce::Colour&,
-                                      bool highlighted, bool down)
+void TeskarLook::drawButtonBackground(juce::Graphics& g, juce::Button& button, const juce::Colour&, bool highlighted,
+                                      bool down)
 {
     const auto style = styleOf(button);
     if (style == ButtonStyle::link)
@@ -117,7 +117,7 @@ void TeskarLook::drawButtonText(juce::Graphics& g, juce::TextButton& button, boo
         // strength while the button is disabled.
         g.setColour(buttonTextColour(style, true));
         g.setFont(sans(buttonFontHeight(h), true));
-        drawRefreshIcon(g, (float) w, (float) h);
+        drawRefreshIcon(g, (float)w, (float)h);
         const int s = juce::jmin(w, h);
         g.drawText(text, juce::Rectangle<int>(s, 0, juce::jmax(w - s - 8, 0), h), juce::Justification::centredLeft,
                    true);
@@ -129,20 +129,20 @@ void TeskarLook::drawButtonText(juce::Graphics& g, juce::TextButton& button, boo
         const auto font = sans(13.5f, false);
         const auto colour = linkTextColour(enabled, highlighted || down);
         const bool right = button.getProperties()["align"].toString() == "right";
-        const auto span = linkTextSpan((float) w, qx::compat::stringWidth(font, text), right);
+        const auto span = linkTextSpan((float)w, qx::compat::stringWidth(font, text), right);
         g.setFont(font);
         g.setColour(colour);
-        g.drawText(text, juce::Rectangle<float>(span.getStart(), 0.0f, span.getLength(), (float) h),
+        g.drawText(text, juce::Rectangle<float>(span.getStart(), 0.0f, span.getLength(), (float)h),
                    juce::Justification::centred, true);
-        g.fillRect(juce::Rectangle<float>(span.getStart(), (float) h / 2.0f + font.getHeight() / 2.0f + 1.0f,
+        g.fillRect(juce::Rectangle<float>(span.getStart(), (float)h / 2.0f + font.getHeight() / 2.0f + 1.0f,
                                           span.getLength(), 1.0f));
         return;
     }
 
     g.setColour(buttonTextColour(style, enabled));
     g.setFont(sans(buttonFontHeight(h), true));
-    const auto just = button.getComponentID() == "account" ? juce::Justification::centredLeft
-                                                           : juce::Justification::centred;
+    const auto just =
+        button.getComponentID() == "account" ? juce::Justification::centredLeft : juce::Justification::centred;
     g.drawFittedText(text, juce::Rectangle<int>(10, 0, juce::jmax(w - 20, 0), h), just, 1);
 }
 
@@ -193,7 +193,7 @@ void TeskarLook::drawComboBox(juce::Graphics& g, int width, int height, bool, in
     g.setColour(hasFocusInside(box) ? accentDark : controlOutline());
     g.drawRoundedRectangle(area, 6.0f, 1.0f);
 
-    const float x = (float) width - 20.0f, mid = (float) height / 2.0f;
+    const float x = (float)width - 20.0f, mid = (float)height / 2.0f;
     juce::Path arrow;
     arrow.addTriangle(x - 5.0f, mid - 2.5f, x + 5.0f, mid - 2.5f, x, mid + 3.5f);
     g.setColour(inkDim);

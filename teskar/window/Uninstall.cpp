@@ -45,10 +45,12 @@ void MainComponent::confirmUninstall()
                        .withAssociatedComponent(this);
 
     juce::Component::SafePointer<MainComponent> self(this);
-    ask(options, [self](int result) {
-        if (result == 1 && self != nullptr)
-            self->startUninstall();
-    });
+    ask(options,
+        [self](int result)
+        {
+            if (result == 1 && self != nullptr)
+                self->startUninstall();
+        });
 }
 
 void MainComponent::startUninstall()
@@ -67,25 +69,30 @@ void MainComponent::startUninstall()
                                       juce::File::getSpecialLocation(juce::File::userHomeDirectory).getFullPathName()};
 
     juce::Component::SafePointer<MainComponent> self(this);
-    pool.addJob([self, arguments] {
-        juce::String output;
-        const auto outcome = platform::spawnAndWait(arguments, &output, uninstallTimeoutMs, platform::callerShouldStop);
-        const auto message = uninstallMessage(outcome, output);
-        juce::MessageManager::callAsync([self, message] {
-            if (self == nullptr)
-                return;
-            self->busy = false;
-            if (message.isEmpty())
-            {
-                if (self->quitApplication)
-                    self->quitApplication();
-                return;
-            }
-            self->refreshButton.setEnabled(true);
-            self->pluginsPage->updateInstalls();
-            self->settingsPage->refresh();
-            self->showToast(message, false);
+    pool.addJob(
+        [self, arguments]
+        {
+            juce::String output;
+            const auto outcome =
+                platform::spawnAndWait(arguments, &output, uninstallTimeoutMs, platform::callerShouldStop);
+            const auto message = uninstallMessage(outcome, output);
+            juce::MessageManager::callAsync(
+                [self, message]
+                {
+                    if (self == nullptr)
+                        return;
+                    self->busy = false;
+                    if (message.isEmpty())
+                    {
+                        if (self->quitApplication)
+                            self->quitApplication();
+                        return;
+                    }
+                    self->refreshButton.setEnabled(true);
+                    self->pluginsPage->updateInstalls();
+                    self->settingsPage->refresh();
+                    self->showToast(message, false);
+                });
         });
-    });
 }
 } // namespace qxt

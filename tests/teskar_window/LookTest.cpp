@@ -22,16 +22,16 @@ TEST(ButtonStyleTest, FillFollowsStyleMouseAndEnabledState)
         {"ghost", true, false, true, sideSelected.getARGB()},
         {"ghost", true, true, true, sideSelected.darker(0.12f).getARGB()},
         {"pill", false, false, true, dark.getARGB()},
-        {"pill", true, false, true, 0xff4f4f52}, // 255 - 0.8 * (255 - c), truncated
+        {"pill", true, false, true, 0xff4f4f52},     // 255 - 0.8 * (255 - c), truncated
         {"accent", false, false, false, 0x73e3a344}, // alpha 255 * 0.45 rounded = 115
-        {"outline", true, false, true, 0xfff5f5f5}, // 255 / 1.04 truncated
-        {"", false, true, true, 0xffe3e3e3},        // 255 / 1.12 truncated
+        {"outline", true, false, true, 0xfff5f5f5},  // 255 / 1.04 truncated
+        {"", false, true, true, 0xffe3e3e3},         // 255 / 1.12 truncated
         {"something", false, false, true, card.getARGB()},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(juce::String(c.style) + " h" + juce::String((int) c.highlighted) + " d" +
-                     juce::String((int) c.down) + " e" + juce::String((int) c.enabled));
+        SCOPED_TRACE(juce::String(c.style) + " h" + juce::String((int)c.highlighted) + " d" +
+                     juce::String((int)c.down) + " e" + juce::String((int)c.enabled));
         EXPECT_EQ(buttonFill(parseButtonStyle(c.style), c.highlighted, c.down, c.enabled).getARGB(), c.argb);
     }
 }

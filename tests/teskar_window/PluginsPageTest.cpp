@@ -36,12 +36,8 @@ TEST_F(PluginsPageTest, SearchFiltersRowsUnderTheirHeading)
         int sections;
     };
     const Case cases[] = {
-        {"", {"opalin", "korrin"}, {60, 170}, 1},
-        {"fet", {"korrin"}, {60}, 1},
-        {"FET", {"korrin"}, {60}, 1},
-        {"   ", {"opalin", "korrin"}, {60, 170}, 1},
-        {"xyz", {}, {}, 0},
-        {"optical", {"opalin"}, {60}, 1},
+        {"", {"opalin", "korrin"}, {60, 170}, 1},    {"fet", {"korrin"}, {60}, 1}, {"FET", {"korrin"}, {60}, 1},
+        {"   ", {"opalin", "korrin"}, {60, 170}, 1}, {"xyz", {}, {}, 0},           {"optical", {"opalin"}, {60}, 1},
     };
     for (const auto& c : cases)
     {
@@ -103,7 +99,8 @@ TEST(InstalledLineTest, SizesInWholeMegabytes)
 
 TEST_F(PluginsPageTest, InstallButtonFollowsInstalledAndListedVersions)
 {
-    const auto listed = [] {
+    const auto listed = []
+    {
         EXPECT_TRUE(fetchManifest().ok);
         return manifest().find("korrin").version;
     }();
@@ -179,12 +176,14 @@ TEST_F(PluginsPageTest, InstallFromTheRowEndToEnd)
 
     double lastApplied = 0.0;
     bool rising = true;
-    qxt::test::waitUntil([&] {
-        if (main->installProgress < lastApplied)
-            rising = false;
-        lastApplied = main->installProgress;
-        return !main->busy;
-    });
+    qxt::test::waitUntil(
+        [&]
+        {
+            if (main->installProgress < lastApplied)
+                rising = false;
+            lastApplied = main->installProgress;
+            return !main->busy;
+        });
     ASSERT_TRUE(waitIdle(*main));
     EXPECT_TRUE(rising);
     EXPECT_TRUE(main->toastOk) << main->toastText;
@@ -193,4 +192,36 @@ TEST_F(PluginsPageTest, InstallFromTheRowEndToEnd)
     EXPECT_FALSE(korrin->state.files.isEmpty());
     EXPECT_FALSE(korrin->installButton.isVisible());
     EXPECT_TRUE(opalin->installButton.isEnabled());
+}
+
+TEST_F(PluginsPageTest, RowMenuOffersInstallAndShowsInstalledBundles)
+{
+    qxt::test::makeBundle(qxt::test::userVst3(root), "Korrin", "0.9.0", 10);
+    auto main = makeMain();
+    const auto listed = listedVersion("korrin");
+
+    auto items = [](juce::PopupMenu menu)
+    {
+        juce::StringArray texts;
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        {
+            const auto& item = it.getItem();
+            if (!item.isSeparator)
+                texts.add(item.text + (item.isEnabled ? "" : " (disabled)"));
+        }
+        return texts;
+    };
+    juce::StringArray korrin, opalin;
+    korrin.add("Reinstall Korrin " + listed);
+    korrin.add("Show Korrin.vst3 in the file manager");
+    opalin.add("Install Opalin " + listed);
+    opalin.add("Not installed on this computer (disabled)");
+    EXPECT_EQ(items(row(*main, "korrin")->buildMenu()), korrin);
+    EXPECT_EQ(items(row(*main, "opalin")->buildMenu()), opalin);
+
+    // While a job runs the menu offers no install.
+    main->busy = true;
+    EXPECT_EQ(items(row(*main, "opalin")->buildMenu()),
+              juce::StringArray({"Not installed on this computer (disabled)"}));
+    main->busy = false;
 }

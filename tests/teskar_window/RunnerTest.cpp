@@ -42,11 +42,13 @@ TEST_F(RunnerTest, OneJobAtATimeAndItsResultBecomesTheToast)
     std::atomic<bool> release{false};
     int firstDone = 0, secondDone = 0;
 
-    main->run([&] { return heldJob(release, "first failed", false); }, [&](const Result& r) {
-        EXPECT_FALSE(main->busy); // already clear when the done function runs
-        EXPECT_EQ(r.message, "first failed");
-        ++firstDone;
-    });
+    main->run([&] { return heldJob(release, "first failed", false); },
+              [&](const Result& r)
+              {
+                  EXPECT_FALSE(main->busy); // already clear when the done function runs
+                  EXPECT_EQ(r.message, "first failed");
+                  ++firstDone;
+              });
     EXPECT_TRUE(main->busy);
     EXPECT_EQ(main->refreshButton.getButtonText(), "Checking...");
     EXPECT_FALSE(main->refreshButton.isEnabled());
@@ -135,7 +137,7 @@ TEST_F(RunnerTest, ClosingDuringAnInstallReturnsPromptly)
     };
     for (auto waiting : {Waiting::stalledDownload, Waiting::administratorPrompt})
     {
-        SCOPED_TRACE((int) waiting);
+        SCOPED_TRACE((int)waiting);
         std::atomic<int> promptPid{0};
         ElevatedRunner previousRunner;
         WriteProbe previousProbe;
@@ -148,12 +150,14 @@ TEST_F(RunnerTest, ClosingDuringAnInstallReturnsPromptly)
             server->control(juce::JSON::parse(R"({"products": {"korrin": "ok"}})"));
             // Nothing is writable, so the copy needs the prompt; the prompt waits for a person.
             previousProbe = setWriteProbe([](const juce::File&) { return false; });
-            previousRunner = setElevatedRunner([&promptPid](const juce::String&, juce::String& output) {
-                const auto outcome = platform::spawnAndWait({"/bin/sh", "-c", "echo $$; exec sleep 300"}, &output,
-                                                            120000, platform::callerShouldStop);
-                promptPid = 1;
-                return outcome.exited ? outcome.exitCode : -1;
-            });
+            previousRunner = setElevatedRunner(
+                [&promptPid](const juce::String&, juce::String& output)
+                {
+                    const auto outcome = platform::spawnAndWait({"/bin/sh", "-c", "echo $$; exec sleep 300"}, &output,
+                                                                120000, platform::callerShouldStop);
+                    promptPid = 1;
+                    return outcome.exited ? outcome.exitCode : -1;
+                });
         }
 
         auto main = makeMain();

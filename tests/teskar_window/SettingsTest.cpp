@@ -60,7 +60,8 @@ TEST_F(SettingsTest, SelfUpdateDownloadsTheCheckedPackageAndOpensIt)
         auto main = makeMain();
         juce::File opened;
         const juce::String opener = c.opener;
-        main->openCommand = [&opened, opener](const juce::File& f) {
+        main->openCommand = [&opened, opener](const juce::File& f)
+        {
             opened = f;
             return juce::StringArray{opener, f.getFullPathName()};
         };
@@ -90,10 +91,12 @@ TEST(SelfUpdateTest, NoUsablePackageDownloadsNothing)
     if (manifest().find("teskar").file.isNotEmpty())
         GTEST_SKIP() << "a manifest with an application package is cached in this process";
     bool opened = false;
-    const auto r = updateApplication({}, [&](const juce::File&) {
-        opened = true;
-        return juce::StringArray{"/bin/true"};
-    });
+    const auto r = updateApplication({},
+                                     [&](const juce::File&)
+                                     {
+                                         opened = true;
+                                         return juce::StringArray{"/bin/true"};
+                                     });
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.message, "There is no QX Teskar download yet.");
     EXPECT_FALSE(opened);

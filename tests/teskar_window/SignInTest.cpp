@@ -42,7 +42,8 @@ TEST(SignInPanelTest, InvalidInputMovesTheFocusAndCallsNothing)
         {Mode::signIn, " user@example.com ", "x", "", ""},
         {Mode::createAccount, "user@example.com", "1234567", "", "password"},
         {Mode::createAccount, "user@example.com", "12345678", "", ""},
-        {Mode::createAccount, "user@example.com", "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", "", ""},
+        {Mode::createAccount, "user@example.com", "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9",
+         "", ""},
         {Mode::resetPassword, "user@example", "", "", "email"},
         {Mode::resetPassword, "@.", "", "", ""}, // the check is only "@" with a "." after it
         {Mode::resetPassword, "a@b.c", "", "", ""},
@@ -53,7 +54,7 @@ TEST(SignInPanelTest, InvalidInputMovesTheFocusAndCallsNothing)
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(juce::String((int) c.mode) + " " + c.email + " '" + c.code + "'");
+        SCOPED_TRACE(juce::String((int)c.mode) + " " + c.email + " '" + c.code + "'");
         SignInPanel panel({});
         panel.setSize(1120, 740);
         int calls = 0;
@@ -108,7 +109,7 @@ TEST(SignInPanelTest, ModesShowTheirFieldsCaptionsAndLayout)
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE((int) c.mode);
+        SCOPED_TRACE((int)c.mode);
         if (c.mode == Mode::enterCode)
             panel.show(Mode::resetPassword);
         panel.show(c.mode);
@@ -250,10 +251,10 @@ TEST_F(SignInTest, CancelEscapeAndClicksOutsideCloseTheOverlay)
         else
         {
             // A click inside the card does nothing; one on the dimmed area closes.
-            auto inside = juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(),
-                                           panel->cardArea.getCentre().toFloat(), {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, panel,
-                                           panel, juce::Time::getCurrentTime(), panel->cardArea.getCentre().toFloat(),
-                                           juce::Time::getCurrentTime(), 1, false);
+            auto inside = juce::MouseEvent(
+                juce::Desktop::getInstance().getMainMouseSource(), panel->cardArea.getCentre().toFloat(), {}, 1.0f,
+                0.0f, 0.0f, 0.0f, 0.0f, panel, panel, juce::Time::getCurrentTime(),
+                panel->cardArea.getCentre().toFloat(), juce::Time::getCurrentTime(), 1, false);
             panel->mouseDown(inside);
             qx::test::pumpMessages(30);
             ASSERT_EQ(main->signInPanel.get(), panel);
@@ -302,9 +303,14 @@ TEST_F(SignInTest, AnswersApplyToTheRequestThatWasSent)
         // The answer cannot arrive before the message loop runs again.
         switch (c.meanwhile)
         {
-        case Meanwhile::nothing: break;
-        case Meanwhile::editEmail: panel->emailEditor.setText("someone.else@example.com"); break;
-        case Meanwhile::back: panel->cancelButton.onClick(); break;
+        case Meanwhile::nothing:
+            break;
+        case Meanwhile::editEmail:
+            panel->emailEditor.setText("someone.else@example.com");
+            break;
+        case Meanwhile::back:
+            panel->cancelButton.onClick();
+            break;
         case Meanwhile::reopen:
             panel->cancelButton.onClick(); // Back to sign in
             main->showSignIn({});

@@ -20,8 +20,8 @@ namespace
 juce::File scriptCopy(const juce::File& folder, const juce::File& systemVst3)
 {
     auto text = juce::File(QX_SOURCE_DIR).getChildFile("teskar/window/platform/uninstall.sh.in").loadFileAsString();
-    text = text.replace("@QX_UNINSTALL_SYSTEM_VST3@", systemVst3.getFullPathName())
-               .replace("@QX_UNINSTALL_PACKAGE@", "");
+    text =
+        text.replace("@QX_UNINSTALL_SYSTEM_VST3@", systemVst3.getFullPathName()).replace("@QX_UNINSTALL_PACKAGE@", "");
     auto script = folder.getChildFile("Resources/uninstall.sh");
     script.getParentDirectory().createDirectory();
     script.replaceWithText(text, false, false, "\n");
@@ -82,7 +82,8 @@ protected:
     std::unique_ptr<MainComponent> makeWindow()
     {
         auto main = makeMain(true, script);
-        main->ask = [this](const juce::MessageBoxOptions& options, std::function<void(int)> callback) {
+        main->ask = [this](const juce::MessageBoxOptions& options, std::function<void(int)> callback)
+        {
             question = options;
             answer = std::move(callback);
         };
@@ -110,7 +111,8 @@ TEST_F(UninstallTest, ScriptRemovesProductsAndKeepsTheUsersWork)
     EXPECT_TRUE(r.output.contains("Kept your presets"));
 
     // A second run finds nothing left: already gone counts as gone.
-    EXPECT_EQ(runScript({"/bin/sh", script.getFullPathName(), "--yes", "--home", userHome.getFullPathName()}).status, 0);
+    EXPECT_EQ(runScript({"/bin/sh", script.getFullPathName(), "--yes", "--home", userHome.getFullPathName()}).status,
+              0);
 }
 
 TEST_F(UninstallTest, ScriptRefusesIncompleteArgumentsAndRemovesNothing)
@@ -135,17 +137,27 @@ TEST_F(UninstallTest, ScriptRefusesIncompleteArgumentsAndRemovesNothing)
 
 TEST_F(UninstallTest, ScriptReportsEachPathItCouldNotRemove)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the administrator can remove anything; this needs an ordinary user";
     installEverything();
     auto system = qxt::test::systemVst3(root);
-    system.setReadOnly(true, false);
+    // Lock the system folder: immutable for the administrator, read-only for anyone else.
+    const bool admin = ::geteuid() == 0;
+    auto lock = [&](bool on) {
+        if (admin)
+            return runScript({"/usr/bin/chattr", on ? "+i" : "-i", system.getFullPathName()}).status == 0;
+        return system.setReadOnly(on, false);
+    };
+    if (!lock(true))
+        GTEST_SKIP() << "this file system cannot lock a folder";
     const auto r = runScript({"/bin/sh", script.getFullPathName(), "--yes", "--home", userHome.getFullPathName()});
-    system.setReadOnly(false, false);
+    lock(false);
+
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(r.output.contains("Could not remove " + system.getChildFile("Korrin.vst3").getFullPathName()));
-    EXPECT_TRUE(r.output.contains("Could not remove " + system.getChildFile("Opalin.vst3").getFullPathName()));
+    const auto lines = juce::StringArray::fromLines(r.output.trim());
+    EXPECT_TRUE(lines.contains("Could not remove " + system.getChildFile("Korrin.vst3").getFullPathName())) << r.output;
+    EXPECT_TRUE(lines.contains("Could not remove " + system.getChildFile("Opalin.vst3").getFullPathName())) << r.output;
+    // Everything else is still removed.
     EXPECT_FALSE(userHome.getChildFile(".vst3/Korrin.vst3").exists());
+    EXPECT_FALSE(userHome.getChildFile(".config/Orvane/Teskar/account.json").exists());
 }
 
 TEST(UninstallMessageTest, OnlyANormalExitWithStatusZeroIsSuccess)
@@ -162,7 +174,7 @@ TEST(UninstallMessageTest, OnlyANormalExitWithStatusZeroIsSuccess)
         {true, true, 126, "", "Uninstall cancelled."},
         {true, true, 127, "Not authorized", "Uninstall cancelled."},
         {true, true, 1, "  Could not remove /x/Korrin.vst3\n", "Could not uninstall: Could not remove /x/Korrin.vst3"},
-        {true, false, 0, "", "Could not uninstall: "},  // killed by a signal
+        {true, false, 0, "", "Could not uninstall: "},   // killed by a signal
         {false, false, -1, "", "Could not uninstall: "}, // could not start
         {true, true, 1, "error -128", "Could not uninstall: error -128"},
     };
@@ -258,9 +270,10 @@ TEST_F(UninstallTest, RefusedWhileAJobRuns)
     };
     for (auto when : {When::beforeClick, When::whileConfirming})
     {
-        SCOPED_TRACE((int) when);
+        SCOPED_TRACE((int)when);
         std::atomic<bool> release{false};
-        auto hold = [&release] {
+        auto hold = [&release]
+        {
             while (!release.load())
                 juce::Thread::sleep(5);
             return Result::success();

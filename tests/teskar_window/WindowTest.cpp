@@ -8,7 +8,7 @@ std::unique_ptr<qx::test::StandInServer> WindowTest::server;
 
 bool waitUntil(const std::function<bool()>& done, int limitMs)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) limitMs;
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)limitMs;
     while (!done() && juce::Time::getMillisecondCounter() < end)
         qx::test::pumpMessages(10);
     return done();
@@ -28,7 +28,7 @@ juce::File makeBundle(const juce::File& folder, const juce::String& name, const 
     bundle.getChildFile("Contents/Resources/moduleinfo.json")
         .replaceWithText("{\"Name\": \"" + name + "\", \"Version\": \"" + version + "\"}");
     bundle.getChildFile("Contents/x86_64-linux").createDirectory();
-    juce::MemoryBlock payload((size_t) juce::jmax(bytes, 0), true);
+    juce::MemoryBlock payload((size_t)juce::jmax(bytes, 0), true);
     bundle.getChildFile("Contents/x86_64-linux/" + name + ".so").replaceWithData(payload.getData(), payload.getSize());
     return bundle;
 }
@@ -46,7 +46,8 @@ juce::File systemVst3(const juce::File& root)
 juce::StringArray WindowTest::serverArguments()
 {
     // An application package newer than this build, so the settings page offers an update.
-    static const auto package = [] {
+    static const auto package = []
+    {
         auto f = juce::File::getSpecialLocation(juce::File::tempDirectory)
                      .getChildFile("qxt-window-tests-" + juce::String(juce::Random::getSystemRandom().nextInt64()))
                      .getChildFile("qx-teskar_1.1.0_amd64.deb");

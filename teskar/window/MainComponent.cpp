@@ -9,6 +9,7 @@
 #include "window/Sidebar.h"
 #include "window/SignInPanel.h"
 #include "window/ToastLayout.h"
+#include "window/platform/Desktop.h"
 
 namespace qxt
 {
@@ -30,17 +31,14 @@ Result checkDownloads()
 
 juce::File defaultUninstallScript()
 {
-    // The program sits in <app folder>/bin; its resources beside that folder.
-    return juce::File::getSpecialLocation(juce::File::currentExecutableFile)
-        .getParentDirectory()
-        .getSiblingFile("Resources")
-        .getChildFile("uninstall.sh");
+    return uninstallScriptLocation();
 }
 
 //==============================================================================
 MainComponent::MainComponent(bool live, const juce::File& script) : refreshButton("Refresh"), pool(1)
 {
     uninstallScript = script;
+    elevationProgram = defaultElevationProgram();
     quitApplication = []
     {
         if (auto* app = juce::JUCEApplicationBase::getInstance())

@@ -94,7 +94,7 @@ public:
     /** The uninstall script this window runs. */
     juce::File uninstallScript;
     /** The program that runs the uninstall script with administrator rights. */
-    juce::String elevationProgram{"/usr/bin/pkexec"};
+    juce::String elevationProgram;
     /** Called after a successful uninstall; asks the application to quit. */
     std::function<void()> quitApplication;
     /** Asks the user a question without blocking (the framework's alert window); the callback

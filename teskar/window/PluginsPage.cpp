@@ -4,7 +4,7 @@
 #include "window/Framework.h"
 #include "window/Mark.h"
 #include "window/Palette.h"
-#include "window/platform/Reveal.h"
+#include "window/platform/Desktop.h"
 
 namespace qxt
 {

@@ -2,17 +2,12 @@
 
 #include "window/PluginsPage.h"
 #include "window/SettingsPage.h"
+#include "window/platform/Desktop.h"
 
 namespace qxt
 {
 namespace
 {
-#if JUCE_MAC
-const char* const passwordNote = "macOS will ask for an administrator password.";
-#else
-const char* const passwordNote = "The system will ask for an administrator password.";
-#endif
-
 // The prompt waits for a person to type a password; give them time, but not forever.
 constexpr int uninstallTimeoutMs = 10 * 60 * 1000;
 } // namespace
@@ -21,8 +16,7 @@ juce::String uninstallMessage(const platform::SpawnOutcome& outcome, const juce:
 {
     if (outcome.started && outcome.exited && outcome.exitCode == 0)
         return {};
-    // The administrator prompt's own statuses for a dismissed or refused prompt.
-    if (outcome.exited && (outcome.exitCode == 126 || outcome.exitCode == 127))
+    if (outcome.exited && elevationCancelled(outcome.exitCode))
         return "Uninstall cancelled.";
     return "Could not uninstall: " + output.trim();
 }
@@ -39,7 +33,7 @@ void MainComponent::confirmUninstall()
                        .withTitle("Uninstall Orvane?")
                        .withMessage(juce::String("This removes Opalin, Korrin (Audio Unit and VST3) and QX Teskar from "
                                                  "this computer.\n\n") +
-                                    passwordNote)
+                                    administratorPasswordNote())
                        .withButton("Uninstall")
                        .withButton("Cancel")
                        .withAssociatedComponent(this);
@@ -65,8 +59,8 @@ void MainComponent::startUninstall()
     settingsPage->refresh();
 
     // An argument list, no shell: the paths reach the script unchanged whatever they hold.
-    const juce::StringArray arguments{elevationProgram, uninstallScript.getFullPathName(), "--yes", "--home",
-                                      juce::File::getSpecialLocation(juce::File::userHomeDirectory).getFullPathName()};
+    const auto arguments = uninstallCommand(elevationProgram, uninstallScript,
+                                            juce::File::getSpecialLocation(juce::File::userHomeDirectory));
 
     juce::Component::SafePointer<MainComponent> self(this);
     pool.addJob(

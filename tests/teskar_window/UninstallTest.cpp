@@ -6,6 +6,7 @@
 #include "window/SettingsPage.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <utility>
 #include <unistd.h>
 
@@ -319,4 +320,34 @@ TEST_F(UninstallTest, ClosingTheWindowDuringThePromptEndsItPromptly)
     EXPECT_LT(elapsed, 3000.0); // a second is the goal; the bound leaves room for a loaded machine
     // The prompt is gone (reaped, so not even a zombie is left).
     EXPECT_TRUE(waitUntil([&] { return ::kill(pid, 0) != 0; }, 5000));
+}
+
+// Quotes, backslashes, spaces and "$(...)" in the paths reach the script as plain single arguments.
+TEST_F(UninstallTest, PathsReachTheScriptUnchanged)
+{
+    const auto odd = home->home().getChildFile("a \"quoted\" \\ home $(touch x)");
+    odd.createDirectory();
+    const juce::String previousHome = juce::SystemStats::getEnvironmentVariable("HOME", {});
+    ::setenv("HOME", odd.getFullPathName().toRawUTF8(), 1);
+
+    const auto oddFolder = home->home().getChildFile("app 'with' \"odd\" name");
+    const auto oddScript = scriptCopy(oddFolder, qxt::test::systemVst3(root));
+    const auto record = folder.getChildFile("arguments.txt");
+    auto main = makeMain(true, oddScript);
+    main->ask = [](const juce::MessageBoxOptions&, std::function<void(int)> callback) { callback(1); };
+    main->elevationProgram =
+        elevation(folder, "printf '%s\\n' \"$@\" > '" + record.getFullPathName() + "'\nexit 126").getFullPathName();
+    main->confirmUninstall();
+    ASSERT_TRUE(waitUntil([&] { return main->busy; }, 5000));
+    ASSERT_TRUE(waitIdle(*main));
+    ::setenv("HOME", previousHome.toRawUTF8(), 1);
+
+    juce::StringArray expected;
+    expected.add(oddScript.getFullPathName());
+    expected.add("--yes");
+    expected.add("--home");
+    expected.add(odd.getFullPathName());
+    EXPECT_EQ(juce::StringArray::fromLines(record.loadFileAsString().trimEnd()), expected);
+    EXPECT_EQ(main->toastText, "Uninstall cancelled.");
+    EXPECT_FALSE(odd.getChildFile("x").exists());
 }

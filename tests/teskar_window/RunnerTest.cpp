@@ -118,6 +118,17 @@ TEST_F(RunnerTest, ALiveWindowRefreshesAtStart)
     EXPECT_TRUE(manifest().valid);
 }
 
+TEST_F(RunnerTest, TheTimerHidesAnExpiredToast)
+{
+    MainComponent main(true);
+    ASSERT_TRUE(waitIdle(main));
+    main.showToast("Installed.", true);
+    main.toastUntil = now() + 200.0;
+    // The next 500 ms tick after that time hides it.
+    EXPECT_TRUE(waitUntil([&] { return main.toastUntil == 0.0; }, 10000));
+    EXPECT_EQ(main.toastText, "Installed."); // the text stays; only the time says it is hidden
+}
+
 TEST_F(RunnerTest, TheAccountButtonOpensTheSignInPanelWhenSignedOut)
 {
     auto main = makeMain(false);

@@ -202,16 +202,15 @@ template <typename Math> void KorrinModel::runSpan(float* const* channels, int n
         H[i] = colourAmount.next(colourAmountTarget);
     }
 
-    // 3a-d. Input half up to the gain cell, per channel.
-    for (int c = 0; c < nc; ++c)
+    // 3a-d. Input half up to the gain cell; the channels side by side, so their filters overlap.
+    for (int i = 0; i < len; ++i)
     {
-        auto& s = state[c];
-        const float* in = channels[c] + start;
-        for (int i = 0; i < len; ++i)
+        const float inCube = t.inputCubic * H[i];
+        const float inSquare = t.inputSquare * H[i];
+        for (int c = 0; c < nc; ++c)
         {
-            const float inCube = t.inputCubic * H[i];
-            const float inSquare = t.inputSquare * H[i];
-            const float x = in[i] * gIn[i];
+            auto& s = state[c];
+            const float x = channels[c][start + i] * gIn[i];
 
             float y;
             if (!hpWide)
@@ -342,18 +341,17 @@ template <typename Math> void KorrinModel::runSpan(float* const* channels, int n
         allGainAt[i] = allGain;
     }
 
-    // 6. Output half, per channel.
-    for (int c = 0; c < nc; ++c)
+    // 6. Output half, the channels side by side.
+    for (int i = 0; i < len; ++i)
     {
-        auto& s = state[c];
-        float* out = channels[c] + start;
-        for (int i = 0; i < len; ++i)
+        const float d = 1.0f + (t.allSaturationFactor - 1.0f) * E[i];
+        const float satDrive = t.saturationDrive * H[i] * d;
+        const float invSatDrive = 1.0f / satDrive; // used by the fast build only
+        const float outCube = t.outputCubic * H[i];
+        const float outSquare = t.outputSquare * H[i];
+        for (int c = 0; c < nc; ++c)
         {
-            const float d = 1.0f + (t.allSaturationFactor - 1.0f) * E[i];
-            const float satDrive = t.saturationDrive * H[i] * d;
-            const float invSatDrive = 1.0f / satDrive; // used by the fast build only
-            const float outCube = t.outputCubic * H[i];
-            const float outSquare = t.outputSquare * H[i];
+            auto& s = state[c];
 
             float so = g[c][i] * gOut[i] * allGainAt[i];
             if (satDrive > 0.0001f)
@@ -369,7 +367,7 @@ template <typename Math> void KorrinModel::runSpan(float* const* channels, int n
             const float z = w - s.subsonicX + subsonicPole * s.subsonicY;
             s.subsonicX = w;
             s.subsonicY = flush(z);
-            out[i] = z;
+            channels[c][start + i] = z;
         }
     }
 }

@@ -1,16 +1,32 @@
 #include "pack/PackKey.h"
+#include "pack/PackKeySettings.h"
 
 namespace qx::pack
 {
 namespace
 {
-constexpr std::uint8_t stored[32] = {0x4c, 0xc9, 0x58, 0xb1, 0xe0, 0x32, 0x22, 0x36, 0x1d, 0x1d, 0xcd,
-                                     0xe6, 0xf9, 0x5f, 0xbc, 0x2b, 0xa3, 0xc4, 0xa6, 0xa1, 0x33, 0xb2,
-                                     0xb4, 0x6b, 0x19, 0xad, 0x2e, 0xf5, 0x0b, 0xfe, 0x1e, 0x95};
+// The two halves of the pack key are build settings (QX_PACK_KEY_STORED and QX_PACK_KEY_MASK, 64 hex digits
+// each), so a release can change them without touching the code; the reader and the pack writer share them.
+constexpr std::uint8_t hexDigit(char c)
+{
+    return std::uint8_t(c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c - 'A' + 10);
+}
 
-constexpr std::uint8_t mask[32] = {0xc9, 0x71, 0x95, 0xe4, 0x4f, 0x81, 0x42, 0xad, 0x42, 0xb0, 0x4f,
-                                   0x67, 0xef, 0x56, 0xfc, 0x81, 0x71, 0x39, 0xc7, 0x73, 0x10, 0xd5,
-                                   0xc3, 0x35, 0x9e, 0x80, 0xa6, 0x41, 0x70, 0x47, 0xc0, 0x63};
+struct KeyHalf
+{
+    std::uint8_t bytes[32];
+};
+
+constexpr KeyHalf fromHex(const char (&hex)[65])
+{
+    KeyHalf half{};
+    for (int i = 0; i < 32; ++i)
+        half.bytes[i] = std::uint8_t(hexDigit(hex[2 * i]) << 4 | hexDigit(hex[2 * i + 1]));
+    return half;
+}
+
+constexpr KeyHalf stored = fromHex(QX_PACK_KEY_STORED);
+constexpr KeyHalf mask = fromHex(QX_PACK_KEY_MASK);
 
 constexpr std::uint64_t nameKeyStart = 0x346224730bcaad79ull;
 constexpr std::uint64_t fnvPrime = 0x100000001b3ull;
@@ -19,8 +35,8 @@ constexpr std::uint64_t fnvPrime = 0x100000001b3ull;
 void key(std::uint8_t* out)
 {
     // volatile keeps the compiler from folding the two tables into the plain key at build time.
-    const volatile std::uint8_t* a = stored;
-    const volatile std::uint8_t* b = mask;
+    const volatile std::uint8_t* a = stored.bytes;
+    const volatile std::uint8_t* b = mask.bytes;
     for (int i = 0; i < 32; ++i)
         out[i] = std::uint8_t(a[i] ^ b[i]);
 }

@@ -317,3 +317,41 @@ TEST(KorrinProcessor, SilenceShowsTheFloorAndTheIdleReduction)
     EXPECT_GT(f.processor.gainReductionDb.load(), 0.0f);
     EXPECT_LT(f.processor.gainReductionDb.load(), 0.0001f);
 }
+
+// A change of mix glides linearly over 20 ms at the oversampled rate: from 100 % to 0 % the output
+// leaves the processed signal at once and, 20 ms plus the filters' delay later, is the filtered dry signal.
+TEST(KorrinProcessor, MixChangeGlidesOver20Ms)
+{
+    constexpr int block = 48; // 1 ms
+    Fixture f(block);
+    Reference dry(block, {}, 0.0f);
+    long long phase = 0;
+    for (int b = 0; b < 40; ++b)
+    {
+        auto in = sineBlock(block, 0.5f, phase);
+        juce::AudioBuffer<float> expected;
+        expected.makeCopyOf(in);
+        dry.process(expected);
+        f.processor.processBlock(in, f.midi);
+    }
+
+    f.set("mix", 0.0f);
+    const int latency = f.processor.getLatencySamples();
+    for (int ms = 0; ms < 30; ++ms)
+    {
+        SCOPED_TRACE(testing::Message() << ms << " ms after the change");
+        auto in = sineBlock(block, 0.5f, phase);
+        juce::AudioBuffer<float> expected;
+        expected.makeCopyOf(in);
+        dry.process(expected);
+        f.processor.processBlock(in, f.midi);
+
+        float difference = 0.0f;
+        for (int i = 0; i < block; ++i)
+            difference = std::max(difference, std::abs(in.getSample(0, i) - expected.getSample(0, i)));
+        if (ms * block >= 20 * block + latency + block)
+            EXPECT_LT(difference, 1e-5f);
+        else if (ms < 15)
+            EXPECT_GT(difference, 1e-3f); // still partly processed
+    }
+}

@@ -90,7 +90,7 @@ void expectSameAudio(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<
 } // namespace
 
 //==============================================================================
-// The processor is exactly its parts: prepared at twice the host rate, mixed as specified.
+// The processor is exactly its parts: the model at twice the host rate, blended with the upsampled dry signal.
 TEST(KorrinProcessor, AudioPathMatchesItsParts)
 {
     struct Case

@@ -78,6 +78,8 @@ TestEditor::TestEditor(ShellTestProcessor& p, qx::ui::ShellConfig config)
     : qx::ui::Shell(p, p.apvts, *p.session, p.levelTap, std::move(config))
 {
     panel.knob.getProperties().set("qx_param", "input");
+    panel.knob.setSliderStyle(juce::Slider::RotaryVerticalDrag);
+    panel.knob.setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
     panel.addAndMakeVisible(panel.knob);
     panel.addAndMakeVisible(panel.plain);
     panel.knob.setBounds(10, 10, 60, 60);

@@ -21,7 +21,10 @@ inline juce::Image loadArtwork(const juce::String& folder, const juce::String& n
 struct Pixels
 {
     explicit Pixels(const juce::Image& image) : data(image, juce::Image::BitmapData::readOnly) {}
-    juce::PixelARGB at(int x, int y) const { return *reinterpret_cast<const juce::PixelARGB*>(data.getPixelPointer(x, y)); }
+    juce::PixelARGB at(int x, int y) const
+    {
+        return *reinterpret_cast<const juce::PixelARGB*>(data.getPixelPointer(x, y));
+    }
     float luminance(int x, int y) const
     {
         auto c = data.getPixelColour(x, y);
@@ -32,10 +35,11 @@ struct Pixels
     {
         x -= 0.5;
         y -= 0.5;
-        const int x0 = (int) std::floor(x), y0 = (int) std::floor(y);
-        const float fx = (float) (x - x0), fy = (float) (y - y0);
+        const int x0 = (int)std::floor(x), y0 = (int)std::floor(y);
+        const float fx = (float)(x - x0), fy = (float)(y - y0);
         auto l = [&](int xi, int yi) { return 1.0f - luminance(xi, yi); };
-        return (l(x0, y0) * (1 - fx) + l(x0 + 1, y0) * fx) * (1 - fy) + (l(x0, y0 + 1) * (1 - fx) + l(x0 + 1, y0 + 1) * fx) * fy;
+        return (l(x0, y0) * (1 - fx) + l(x0 + 1, y0) * fx) * (1 - fy) +
+               (l(x0, y0 + 1) * (1 - fx) + l(x0 + 1, y0 + 1) * fx) * fy;
     }
     juce::Image::BitmapData data;
 };

@@ -11,7 +11,7 @@ TEST(CompanionImages, LogoStarIsAboutFourToOneWithTheStarAxisClearOfTheEnds)
     auto image = qx::test::loadArtwork("teskar", "logo_star.png");
     ASSERT_TRUE(image.isValid());
     const int w = image.getWidth(), h = image.getHeight();
-    EXPECT_NEAR((double) w / h, 4.0, 0.1);
+    EXPECT_NEAR((double)w / h, 4.0, 0.1);
     qx::test::Pixels px(image);
     int best = -1, bestCount = -1;
     for (int x = 0; x < w; ++x)
@@ -32,7 +32,7 @@ TEST(CompanionImages, LogoWordIsAboutThirteenToOne)
 {
     auto image = qx::test::loadArtwork("teskar", "logo_word.png");
     ASSERT_TRUE(image.isValid());
-    EXPECT_NEAR((double) image.getWidth() / image.getHeight(), 13.4, 0.2);
+    EXPECT_NEAR((double)image.getWidth() / image.getHeight(), 13.4, 0.2);
     EXPECT_TRUE(image.hasAlphaChannel());
 }
 
@@ -47,7 +47,7 @@ TEST(CompanionImages, BannerTextSideIsPlainAndDark)
     qx::test::Pixels px(image);
     const auto edge = px.at(2, h / 2);
     // The title and tagline column: about 300 pixels wide at the default height of 154.
-    const int plainWidth = (int) std::ceil(h / 154.0 * 300.0);
+    const int plainWidth = (int)std::ceil(h / 154.0 * 300.0);
     int off = 0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < plainWidth; ++x)

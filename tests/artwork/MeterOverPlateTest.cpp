@@ -21,8 +21,8 @@ qx::analog::PlateMeter::Style styleFor(const MeterLayout& m, float length, float
                                        float tint, float vignette)
 {
     qx::analog::PlateMeter::Style s;
-    s.area = {(float) m.faceX, (float) m.faceY, (float) m.faceW, (float) m.faceH};
-    s.pivot = {(float) m.pivotX, (float) m.pivotY};
+    s.area = {(float)m.faceX, (float)m.faceY, (float)m.faceW, (float)m.faceH};
+    s.pivot = {(float)m.pivotX, (float)m.pivotY};
     s.needleLength = length;
     s.halfSweep = 46.0f;
     s.needleTail = tail;
@@ -69,8 +69,10 @@ TEST(MeterOverPlate, NeedleFollowsThePrintedScale)
         ASSERT_TRUE(plate.isValid());
         juce::Image sheet(juce::Image::ARGB, plate.getWidth(), plate.getHeight() * 3, true);
         int row = 0;
-        auto render = [&](double dB) {
-            qx::analog::PlateMeter meter(product.style, [dB] { return (float) dB; }, [] { return true; });
+        auto render = [&](double dB)
+        {
+            qx::analog::PlateMeter meter(
+                product.style, [dB] { return (float)dB; }, [] { return true; });
             meter.scale = 1.0f;
             meter.setBounds(product.style.area.toNearestInt());
             juce::Image drawn = plate.createCopy();

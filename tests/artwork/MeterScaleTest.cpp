@@ -11,8 +11,9 @@ using namespace qx::artgen;
 
 TEST(MeterScale, AnglesFollowTheNeedleLaw)
 {
-    const std::pair<double, double> table[] = {{-20, -39.5}, {-10, -25.4}, {-7, -16.9}, {-5, -9.4}, {-3, 0.1}, {-2, 5.7},
-                                               {-1, 12.1},   {0, 19.1},    {1, 27.1},   {2, 36.0},  {3, 46.0}};
+    const std::pair<double, double> table[] = {{-20, -39.5}, {-10, -25.4}, {-7, -16.9}, {-5, -9.4},
+                                               {-3, 0.1},    {-2, 5.7},    {-1, 12.1},  {0, 19.1},
+                                               {1, 27.1},    {2, 36.0},    {3, 46.0}};
     for (auto [dB, angle] : table)
     {
         SCOPED_TRACE(dB);

@@ -87,13 +87,13 @@ void drawText(juce::Graphics& g, const juce::String& text, float capHeight, Weig
 
 float hashNoise(int x, int y, uint32_t seed)
 {
-    uint32_t h = seed * 0x9E3779B1u ^ (uint32_t) x * 0x85EBCA77u ^ (uint32_t) y * 0xC2B2AE3Du;
+    uint32_t h = seed * 0x9E3779B1u ^ (uint32_t)x * 0x85EBCA77u ^ (uint32_t)y * 0xC2B2AE3Du;
     h ^= h >> 15;
     h *= 0x2C1B3C6Du;
     h ^= h >> 12;
     h *= 0x297A2D39u;
     h ^= h >> 15;
-    return (float) (h >> 8) / 16777216.0f;
+    return (float)(h >> 8) / 16777216.0f;
 }
 
 Rgb mix(const Rgb& a, const Rgb& b, float t)
@@ -105,10 +105,10 @@ void putPixel(juce::Image::BitmapData& data, int x, int y, const Rgb& c, float a
 {
     auto clamp01 = [](float v) { return v < 0 ? 0.0f : v > 1 ? 1.0f : v; };
     const float a = clamp01(alpha);
-    auto to8 = [&](float v) { return (uint8_t) (clamp01(v) * a * 255.0f + 0.5f); };
+    auto to8 = [&](float v) { return (uint8_t)(clamp01(v) * a * 255.0f + 0.5f); };
     auto* p = data.getPixelPointer(x, y);
     if (data.pixelFormat == juce::Image::ARGB)
-        reinterpret_cast<juce::PixelARGB*>(p)->setARGB((uint8_t) (a * 255.0f + 0.5f), to8(c.r), to8(c.g), to8(c.b));
+        reinterpret_cast<juce::PixelARGB*>(p)->setARGB((uint8_t)(a * 255.0f + 0.5f), to8(c.r), to8(c.g), to8(c.b));
     else if (data.pixelFormat == juce::Image::RGB)
         reinterpret_cast<juce::PixelRGB*>(p)->setARGB(255, to8(c.r), to8(c.g), to8(c.b));
 }

@@ -10,16 +10,24 @@ namespace
 Asset knob(const char* folder, const char* name, KnobLook look, int size, float cx, float cy, int preview,
            int frames = 45, double sweep = 270, double start = -135)
 {
-    Asset a{folder, name, frames, [=] { return drawKnobStrip(look, size, frames, sweep, start); },
-            {cx - size / 2.0f, cy - size / 2.0f, (float) size, (float) size}, preview};
+    Asset a{folder,
+            name,
+            frames,
+            [=] { return drawKnobStrip(look, size, frames, sweep, start); },
+            {cx - size / 2.0f, cy - size / 2.0f, (float)size, (float)size},
+            preview};
     return a;
 }
 
 Asset lever(const char* folder, const char* name, LeverLook look, int size, float cx, float cy, bool horizontal,
             int preview)
 {
-    return {folder, name, 9, [=] { return drawToggleStrip(look, size, horizontal); },
-            {cx - size / 2.0f, cy - size / 2.0f, (float) size, (float) size}, preview};
+    return {folder,
+            name,
+            9,
+            [=] { return drawToggleStrip(look, size, horizontal); },
+            {cx - size / 2.0f, cy - size / 2.0f, (float)size, (float)size},
+            preview};
 }
 
 Asset key(const char* name, float x, float y, int preview)
@@ -46,11 +54,13 @@ std::vector<Asset> panelAssets()
         list.push_back(key(("korrin_button_meter" + juce::String(i) + ".png").toRawUTF8(), 1630, meterY[i], i == 0));
     list.push_back(lever("korrin", "korrin_toggle_colour.png", LeverLook::korrin, 60, 491, 108, true, 0));
     list.push_back(lever("korrin", "korrin_toggle_power.png", LeverLook::korrin, 68, 1840, 226, false, 8));
-    list.push_back({"korrin", "korrin_lamp.png", 2, [] { return drawLampStrip(58); }, {1811.4f, 91.4f, 57.2f, 57.2f}, 1});
+    list.push_back(
+        {"korrin", "korrin_lamp.png", 2, [] { return drawLampStrip(58); }, {1811.4f, 91.4f, 57.2f, 57.2f}, 1});
 
     list.push_back(knob("opalin", "opalin_knob_gain.png", KnobLook::opalinLarge, 162, 560, 300, 10));
     list.push_back(knob("opalin", "opalin_knob_peak.png", KnobLook::opalinLarge, 162, 1360, 300, 20));
-    list.push_back(knob("opalin", "opalin_knob_selector.png", KnobLook::opalinSelector, 120, 1580, 196, 12, 25, 120, -60));
+    list.push_back(
+        knob("opalin", "opalin_knob_selector.png", KnobLook::opalinSelector, 120, 1580, 196, 12, 25, 120, -60));
     list.push_back(knob("opalin", "opalin_knob_emphasis.png", KnobLook::opalinSmall, 78, 1752, 196, 0));
     list.push_back(knob("opalin", "opalin_knob_mix.png", KnobLook::opalinSmall, 78, 1752, 384, 44));
     list.push_back(lever("opalin", "opalin_toggle_mode.png", LeverLook::opalin, 120, 200, 372, false, 0));
@@ -82,15 +92,19 @@ juce::Image composePanel(const juce::String& product, const std::map<juce::Strin
     return out;
 }
 
-juce::Image drawContactSheet(const std::vector<Art>& images, const std::vector<std::pair<juce::String, juce::Image>>& previews)
+juce::Image drawContactSheet(const std::vector<Art>& images,
+                             const std::vector<std::pair<juce::String, juce::Image>>& previews)
 {
     const int width = 2000, margin = 40, gap = 6;
     // First pass measures, second pass draws.
-    auto layout = [&](juce::Graphics* g) {
+    auto layout = [&](juce::Graphics* g)
+    {
         int y = margin;
-        auto caption = [&](const juce::String& text) {
+        auto caption = [&](const juce::String& text)
+        {
             if (g != nullptr)
-                drawText(*g, text, 13.0f, Weight::semiBold, (float) margin, y + 8.0f, juce::Colour(0xffe0dcd2), Anchor::left, 0.05f);
+                drawText(*g, text, 13.0f, Weight::semiBold, (float)margin, y + 8.0f, juce::Colour(0xffe0dcd2),
+                         Anchor::left, 0.05f);
             y += 26;
         };
         for (const auto& [name, image] : previews)

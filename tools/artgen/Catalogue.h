@@ -29,5 +29,6 @@ juce::Image composePanel(const juce::String& product, const std::map<juce::Strin
 std::vector<Art> drawTeskarImages(const std::map<juce::String, Art>& panels);
 
 /** One sheet with every image, each strip unrolled left to right, for looking at without a host. */
-juce::Image drawContactSheet(const std::vector<Art>& images, const std::vector<std::pair<juce::String, juce::Image>>& previews);
+juce::Image drawContactSheet(const std::vector<Art>& images,
+                             const std::vector<std::pair<juce::String, juce::Image>>& previews);
 } // namespace qx::artgen

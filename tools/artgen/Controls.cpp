@@ -75,7 +75,7 @@ void shadeLathe(juce::Image& image, int x0, int y0, int size, float cx, float cy
                 float rMax, int samples, float rotation)
 {
     juce::Image::BitmapData data(image, juce::Image::BitmapData::readWrite);
-    const float n = (float) (samples * samples);
+    const float n = (float)(samples * samples);
     for (int py = 0; py < size; ++py)
         for (int px = 0; px < size; ++px)
         {
@@ -112,7 +112,7 @@ void shadeLathe(juce::Image& image, int x0, int y0, int size, float cx, float cy
                 b += outside * p->getBlue() / 255.0f;
                 a += outside * p->getAlpha() / 255.0f;
             }
-            auto to8 = [](float v) { return (uint8_t) juce::jlimit(0, 255, (int) (v * 255.0f + 0.5f)); };
+            auto to8 = [](float v) { return (uint8_t)juce::jlimit(0, 255, (int)(v * 255.0f + 0.5f)); };
             uint8_t A = to8(a / n);
             p->setARGB(A, std::min(A, to8(r / n)), std::min(A, to8(g / n)), std::min(A, to8(b / n)));
         }
@@ -136,16 +136,17 @@ Surface shadowRing(float f, float from, float to, float strength)
 // concentric (the cap turns there between frames); the groove at the clip radius hides the seam.
 Profile korrinKnob(float hw, bool small)
 {
-    const float capEdge = 0.615f, grooveOut = 0.695f, skirtOut = small ? 0.845f : 0.86f, knurlOut = small ? 0.90f : 0.915f,
-                bodyOut = small ? 0.915f : 0.93f;
-    return [=](float r, float theta) {
+    const float capEdge = 0.615f, grooveOut = 0.695f, skirtOut = small ? 0.845f : 0.86f,
+                knurlOut = small ? 0.90f : 0.915f, bodyOut = small ? 0.915f : 0.93f;
+    return [=](float r, float theta)
+    {
         const float f = r / hw;
         Surface s;
         if (f < capEdge)
         {
             // Spun aluminium, shaded by radius only: lighter in the middle, machined rings.
             float t = f / capEdge;
-            int ring = (int) (r * 1.7f);
+            int ring = (int)(r * 1.7f);
             float rings = (hashNoise(ring, 7, 31) - 0.5f) * 0.06f + 0.015f * std::sin(r * 2.9f);
             float v = 0.64f - 0.10f * t * t + rings + 0.07f * std::exp(-std::pow((t - 0.42f) / 0.16f, 2.0f));
             if (f > capEdge - 0.035f)
@@ -209,7 +210,8 @@ Profile opalinKnob(float hw, bool selector)
 {
     const float topOut = selector ? 0.47f : 0.50f, edgeOut = topOut + 0.06f, wallOut = edgeOut + 0.08f,
                 skirtOut = 0.855f, rimOut = 0.885f;
-    return [=](float r, float) {
+    return [=](float r, float)
+    {
         const float f = r / hw;
         Surface s;
         if (f < topOut)
@@ -237,7 +239,7 @@ Profile opalinKnob(float hw, bool selector)
         else if (f < skirtOut)
         {
             // Spun aluminium skirt.
-            int ring = (int) (r * 1.5f);
+            int ring = (int)(r * 1.5f);
             float rings = (hashNoise(ring, 3, 77) - 0.5f) * 0.05f;
             s.colour = Rgb{0.70f + rings, 0.705f + rings, 0.72f + rings};
             s.slope = 0.26f;
@@ -274,7 +276,7 @@ void copyFrame(const juce::Image& frame, juce::Image& strip, int index)
     juce::Image::BitmapData src(frame, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData dst(strip, 0, index * h, frame.getWidth(), h, juce::Image::BitmapData::writeOnly);
     for (int y = 0; y < h; ++y)
-        std::memcpy(dst.getLinePointer(y), src.getLinePointer(y), (size_t) frame.getWidth() * (size_t) src.pixelStride);
+        std::memcpy(dst.getLinePointer(y), src.getLinePointer(y), (size_t)frame.getWidth() * (size_t)src.pixelStride);
 }
 } // namespace
 
@@ -282,22 +284,22 @@ juce::Image drawKnobStrip(KnobLook look, int size, int frames, double sweepDeg, 
 {
     const float hw = size / 2.0f;
     const bool korrin = look == KnobLook::korrinLarge || look == KnobLook::korrinSmall;
-    Profile profile = korrin ? korrinKnob(hw, look == KnobLook::korrinSmall)
-                             : opalinKnob(hw, look == KnobLook::opalinSelector);
+    Profile profile =
+        korrin ? korrinKnob(hw, look == KnobLook::korrinSmall) : opalinKnob(hw, look == KnobLook::opalinSelector);
     juce::Image base = blank(size, size, true);
     shadeLathe(base, 0, 0, size, hw, hw, profile, 0.0f, hw, 3, 0.0f);
 
     juce::Image strip = blank(size, size * frames, true);
     for (int i = 0; i < frames; ++i)
     {
-        const float angle = (float) knobFrameAngleDeg(i, frames, sweepDeg, startDeg) * pi / 180.0f;
+        const float angle = (float)knobFrameAngleDeg(i, frames, sweepDeg, startDeg) * pi / 180.0f;
         juce::Image frame = base.createCopy();
         {
             juce::Graphics g(frame);
             if (korrin)
             {
                 // The pointer is engraved in the cap and stays inside the clip radius with a margin.
-                const float capR = (float) spinClip * hw - 1.5f;
+                const float capR = (float)spinClip * hw - 1.5f;
                 juce::Path clip;
                 clip.addEllipse(hw - capR, hw - capR, 2 * capR, 2 * capR);
                 g.reduceClipRegion(clip);
@@ -311,7 +313,7 @@ juce::Image drawKnobStrip(KnobLook look, int size, int frames, double sweepDeg, 
                 auto dot = polar(hw, hw, hw * 0.50f, angle * 180.0 / pi);
                 const float dr = std::max(1.6f, size * 0.017f);
                 g.setColour(juce::Colour(0xffe8913f));
-                g.fillEllipse((float) dot.x - dr, (float) dot.y - dr, 2 * dr, 2 * dr);
+                g.fillEllipse((float)dot.x - dr, (float)dot.y - dr, 2 * dr, 2 * dr);
             }
             else
             {
@@ -337,7 +339,8 @@ juce::Image drawKnobStrip(KnobLook look, int size, int frames, double sweepDeg, 
                 }
                 else
                 {
-                    auto mark = roundedLine(hw, hw, wall + hw * 0.03f, hw * 0.835f, std::max(1.8f, size * 0.022f), angle);
+                    auto mark =
+                        roundedLine(hw, hw, wall + hw * 0.03f, hw * 0.835f, std::max(1.8f, size * 0.022f), angle);
                     g.setColour(juce::Colour(0xff181818));
                     g.fillPath(mark);
                 }
@@ -354,10 +357,11 @@ namespace
 Profile nutProfile(float s, LeverLook look)
 {
     const bool korrin = look == LeverLook::korrin;
-    const float washer = korrin ? 0.30f : 0.33f;  // flat washer under the nut
+    const float washer = korrin ? 0.30f : 0.33f;   // flat washer under the nut
     const float apothem = korrin ? 0.225f : 0.20f; // hex nut, flat side to flat side / 2
     const float bush = korrin ? 0.105f : 0.10f;    // threaded collar the lever comes out of
-    return [=](float r, float theta) {
+    return [=](float r, float theta)
+    {
         const float f = r / s;
         // Nearest flat of the hex (flats face up, down and at 60 degree steps).
         const float step = pi / 3.0f;
@@ -413,13 +417,13 @@ Profile nutProfile(float s, LeverLook look)
 
 juce::Image drawToggleStrip(LeverLook look, int size, bool horizontal)
 {
-    const float s = (float) size, c = s / 2;
+    const float s = (float)size, c = s / 2;
     juce::Image base = blank(size, size, true);
     shadeLathe(base, 0, 0, size, c, c, nutProfile(s, look), 0.0f, s * 0.37f, 3, 0.0f);
 
     const bool korrin = look == LeverLook::korrin;
-    const float maxTilt = 0.60f;                          // radians either side of straight out
-    const float length = s * 0.35f / std::sin(maxTilt);   // reaches 35 % of the frame at either end
+    const float maxTilt = 0.60f;                        // radians either side of straight out
+    const float length = s * 0.35f / std::sin(maxTilt); // reaches 35 % of the frame at either end
     const float baseW = s * (korrin ? 0.075f : 0.08f), tipW = s * (korrin ? 0.095f : 0.10f); // a bat: wider at the tip
     const float ballR = tipW * 0.72f;
 
@@ -434,12 +438,14 @@ juce::Image drawToggleStrip(LeverLook look, int size, bool horizontal)
         juce::Image frame = base.createCopy();
         {
             juce::Graphics g(frame);
-            auto bat = [&](juce::Point<float> a, juce::Point<float> b, float wa, float wb) {
+            auto bat = [&](juce::Point<float> a, juce::Point<float> b, float wa, float wb)
+            {
                 juce::Path p;
                 juce::Point<float> axis = b - a;
                 float len = axis.getDistanceFromOrigin();
-                juce::Point<float> nrm = len > 0.01f ? juce::Point<float>(-axis.y / len, axis.x / len)
-                                                     : juce::Point<float>(horizontal ? 0.0f : 1.0f, horizontal ? 1.0f : 0.0f);
+                juce::Point<float> nrm = len > 0.01f
+                                             ? juce::Point<float>(-axis.y / len, axis.x / len)
+                                             : juce::Point<float>(horizontal ? 0.0f : 1.0f, horizontal ? 1.0f : 0.0f);
                 p.startNewSubPath(a + nrm * (wa / 2));
                 p.lineTo(b + nrm * (wb / 2));
                 p.lineTo(b - nrm * (wb / 2));
@@ -449,7 +455,8 @@ juce::Image drawToggleStrip(LeverLook look, int size, bool horizontal)
                 return std::make_pair(p, nrm);
             };
             // Shadow cast down and to the right; it grows with the lever's reach.
-            const juce::Point<float> shadowShift{s * 0.02f + std::abs(reach) * 0.08f, s * 0.03f + std::abs(reach) * 0.10f};
+            const juce::Point<float> shadowShift{s * 0.02f + std::abs(reach) * 0.08f,
+                                                 s * 0.03f + std::abs(reach) * 0.10f};
             for (int k = 3; k >= 1; --k)
             {
                 auto [sp, n] = bat(from, to + shadowShift, baseW + k * s * 0.012f, tipW + k * s * 0.018f);
@@ -467,7 +474,8 @@ juce::Image drawToggleStrip(LeverLook look, int size, bool horizontal)
                 lit = -lit;
             const juce::Point<float> mid = (from + to) * 0.5f;
             const float half = std::max(baseW, tipW) * 0.55f;
-            juce::ColourGradient grad(juce::Colour(0xff3e4146), mid - lit * half, juce::Colour(0xff8e9197), mid + lit * half, false);
+            juce::ColourGradient grad(juce::Colour(0xff3e4146), mid - lit * half, juce::Colour(0xff8e9197),
+                                      mid + lit * half, false);
             grad.addColour(0.35, juce::Colour(0xff9da0a6));
             grad.addColour(0.62, juce::Colour(0xffffffff));
             grad.addColour(0.78, juce::Colour(0xffd9dce0));
@@ -477,8 +485,8 @@ juce::Image drawToggleStrip(LeverLook look, int size, bool horizontal)
             g.strokePath(body, juce::PathStrokeType(std::max(0.5f, s * 0.006f)));
             // The rounded end, nearest the viewer.
             const float bz = ballR * (1.0f + 0.12f * std::cos(tilt));
-            juce::ColourGradient ball(juce::Colour(0xffffffff), to.x - bz * 0.35f, to.y - bz * 0.4f, juce::Colour(0xff55585e),
-                                      to.x + bz * 0.9f, to.y + bz * 0.9f, true);
+            juce::ColourGradient ball(juce::Colour(0xffffffff), to.x - bz * 0.35f, to.y - bz * 0.4f,
+                                      juce::Colour(0xff55585e), to.x + bz * 0.9f, to.y + bz * 0.9f, true);
             ball.addColour(0.45, juce::Colour(0xffc3c6cb));
             g.setGradientFill(ball);
             g.fillEllipse(to.x - bz, to.y - bz, 2 * bz, 2 * bz);
@@ -504,7 +512,7 @@ juce::Image drawKeyStrip(int width, int height, juce::Rectangle<int> faceInt)
             for (int k = 3; k >= 1; --k)
             {
                 g.setColour(juce::Colour::fromFloatRGBA(0, 0, 0, 0.16f));
-                g.fillRoundedRectangle(face.expanded((float) k, 0.0f).translated(0.6f, 0.0f), 3.0f + k);
+                g.fillRoundedRectangle(face.expanded((float)k, 0.0f).translated(0.6f, 0.0f), 3.0f + k);
             }
             g.reduceClipRegion(faceInt);
             const float corner = 3.0f;
@@ -538,12 +546,12 @@ juce::Image drawKeyStrip(int width, int height, juce::Rectangle<int> faceInt)
             g.fillRect(face.getX() + corner, face.getY() + 0.5f, face.getWidth() - 2 * corner, 1.2f);
             g.setColour(juce::Colour::fromFloatRGBA(0, 0, 0, lit ? 0.28f : 0.35f));
             g.fillRect(face.getX() + corner, face.getBottom() - 2.0f, face.getWidth() - 2 * corner, 1.5f);
-            juce::ColourGradient sides(juce::Colour::fromFloatRGBA(0, 0, 0, 0.18f), face.getX(), 0, juce::Colour(0x00000000),
-                                       face.getX() + 5, 0, false);
+            juce::ColourGradient sides(juce::Colour::fromFloatRGBA(0, 0, 0, 0.18f), face.getX(), 0,
+                                       juce::Colour(0x00000000), face.getX() + 5, 0, false);
             g.setGradientFill(sides);
             g.fillRect(face);
-            juce::ColourGradient sidesR(juce::Colour::fromFloatRGBA(0, 0, 0, 0.22f), face.getRight(), 0, juce::Colour(0x00000000),
-                                        face.getRight() - 5, 0, false);
+            juce::ColourGradient sidesR(juce::Colour::fromFloatRGBA(0, 0, 0, 0.22f), face.getRight(), 0,
+                                        juce::Colour(0x00000000), face.getRight() - 5, 0, false);
             g.setGradientFill(sidesR);
             g.fillRect(face);
             // Fine grain of the plastic, the same pattern in both frames.
@@ -556,7 +564,7 @@ juce::Image drawKeyStrip(int width, int height, juce::Rectangle<int> faceInt)
                         if (p->getAlpha() == 0)
                             continue;
                         float k = 1.0f + (hashNoise(x, y, 11) - 0.5f) * 0.035f;
-                        auto ch = [&](uint8_t v) { return (uint8_t) std::min<int>(p->getAlpha(), (int) (v * k + 0.5f)); };
+                        auto ch = [&](uint8_t v) { return (uint8_t)std::min<int>(p->getAlpha(), (int)(v * k + 0.5f)); };
                         p->setARGB(p->getAlpha(), ch(p->getRed()), ch(p->getGreen()), ch(p->getBlue()));
                     }
             }
@@ -569,9 +577,10 @@ juce::Image drawKeyStrip(int width, int height, juce::Rectangle<int> faceInt)
 //==============================================================================
 juce::Image drawLampStrip(int size)
 {
-    const float s = (float) size, c = s / 2;
+    const float s = (float)size, c = s / 2;
     const float bezelOut = s * 0.40f, jewel = s * 0.27f;
-    Profile bezel = [=](float r, float) {
+    Profile bezel = [=](float r, float)
+    {
         const float f = r / s;
         Surface su;
         if (r < jewel)
@@ -609,16 +618,16 @@ juce::Image drawLampStrip(int size)
             g.reduceClipRegion(lens);
             if (on)
             {
-                juce::ColourGradient glow(juce::Colour(0xfffff4d6), c - jewel * 0.1f, c - jewel * 0.1f, juce::Colour(0xffc8360f),
-                                          c + jewel, c + jewel, true);
+                juce::ColourGradient glow(juce::Colour(0xfffff4d6), c - jewel * 0.1f, c - jewel * 0.1f,
+                                          juce::Colour(0xffc8360f), c + jewel, c + jewel, true);
                 glow.addColour(0.35, juce::Colour(0xffffb347));
                 glow.addColour(0.7, juce::Colour(0xffef6a1c));
                 g.setGradientFill(glow);
             }
             else
             {
-                juce::ColourGradient dark(juce::Colour(0xff6a1a0c), c - jewel * 0.2f, c - jewel * 0.2f, juce::Colour(0xff1e0603),
-                                          c + jewel, c + jewel, true);
+                juce::ColourGradient dark(juce::Colour(0xff6a1a0c), c - jewel * 0.2f, c - jewel * 0.2f,
+                                          juce::Colour(0xff1e0603), c + jewel, c + jewel, true);
                 g.setGradientFill(dark);
             }
             g.fillPath(lens);
@@ -638,8 +647,8 @@ juce::Image drawLampStrip(int size)
             g.setGradientFill(sheen);
             g.fillEllipse(hx - jewel * 0.45f, hy - jewel * 0.45f, jewel * 0.9f, jewel * 0.9f);
             // The jewel sits in the bezel's shadow at its rim.
-            juce::ColourGradient rim(juce::Colour::fromFloatRGBA(0, 0, 0, 0.0f), c, c, juce::Colour::fromFloatRGBA(0, 0, 0, 0.5f),
-                                     c + jewel, c, true);
+            juce::ColourGradient rim(juce::Colour::fromFloatRGBA(0, 0, 0, 0.0f), c, c,
+                                     juce::Colour::fromFloatRGBA(0, 0, 0, 0.5f), c + jewel, c, true);
             rim.addColour(0.8, juce::Colour::fromFloatRGBA(0, 0, 0, 0.0f));
             g.setGradientFill(rim);
             g.fillPath(lens);

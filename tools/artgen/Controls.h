@@ -17,13 +17,13 @@ struct Surface
 {
     Rgb colour;
     float alpha = 1.0f;
-    float slope = 0.0f;     // tilt of the surface away from the viewer, radians, outwards
-    float tilt = 0.0f;      // extra tangential tilt (ridges of a knurl), radians
-    float specular = 0.0f;  // strength of the highlight
+    float slope = 0.0f;    // tilt of the surface away from the viewer, radians, outwards
+    float tilt = 0.0f;     // extra tangential tilt (ridges of a knurl), radians
+    float specular = 0.0f; // strength of the highlight
     float shininess = 20.0f;
-    float spun = 0.0f;      // 0 isotropic, 1 a spun (circularly brushed) finish
-    float chrome = 0.0f;    // 0 painted, 1 a mirror that shows the room
-    bool lit = true;        // false: the colour is used as it is (concentric shading only)
+    float spun = 0.0f;   // 0 isotropic, 1 a spun (circularly brushed) finish
+    float chrome = 0.0f; // 0 painted, 1 a mirror that shows the room
+    bool lit = true;     // false: the colour is used as it is (concentric shading only)
 };
 
 /** A turned part's material at radius r (pixels) and angle theta (radians clockwise from 12 o'clock,
@@ -33,8 +33,8 @@ using Profile = std::function<Surface(float r, float theta)>;
 /** Shade a turned part centred at (cx, cy) of the image area (x0, y0, size, size) for radii in
     [rMin, rMax), with `samples` × `samples` samples a pixel. Pixels outside that band are left alone;
     pixels inside are replaced. `rotation` turns the texture (radians, clockwise). */
-void shadeLathe(juce::Image& image, int x0, int y0, int size, float cx, float cy, const Profile& profile,
-                float rMin, float rMax, int samples, float rotation);
+void shadeLathe(juce::Image& image, int x0, int y0, int size, float cx, float cy, const Profile& profile, float rMin,
+                float rMax, int samples, float rotation);
 
 //==============================================================================
 enum class KnobLook

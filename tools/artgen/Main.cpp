@@ -23,14 +23,16 @@ juce::String argument(const juce::StringArray& args, const juce::String& key)
 // Run jobs 0..count-1 on a few threads; each job writes only its own slot.
 void runParallel(int count, const std::function<void(int)>& job)
 {
-    const int threads = (int) std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    const int threads = (int)std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
     std::atomic<int> next{0};
     std::vector<std::thread> pool;
     for (int t = 0; t < threads; ++t)
-        pool.emplace_back([&] {
-            for (int i = next++; i < count; i = next++)
-                job(i);
-        });
+        pool.emplace_back(
+            [&]
+            {
+                for (int i = next++; i < count; i = next++)
+                    job(i);
+            });
     for (auto& th : pool)
         th.join();
 }
@@ -64,7 +66,10 @@ int main(int argc, char** argv)
 
     const auto assets = panelAssets();
     std::vector<Art> drawn(assets.size());
-    runParallel((int) assets.size(), [&](int i) { drawn[(size_t) i] = {assets[(size_t) i].name, assets[(size_t) i].draw(), assets[(size_t) i].frames}; });
+    runParallel((int)assets.size(),
+                [&](int i) {
+                    drawn[(size_t)i] = {assets[(size_t)i].name, assets[(size_t)i].draw(), assets[(size_t)i].frames};
+                });
 
     std::map<juce::String, Art> byName;
     for (const auto& a : drawn)
@@ -86,29 +91,33 @@ int main(int argc, char** argv)
     // The contact sheet is one large image; it is drawn and written beside the asset files.
     std::thread sheetWriter;
     if (sheetPath.isNotEmpty())
-        sheetWriter = std::thread([&] {
-            std::vector<Art> all = drawn;
-            all.insert(all.end(), teskar.begin(), teskar.end());
-            const auto korrin = composePanel("korrin", byName), opalin = composePanel("opalin", byName);
-            const auto sheet = drawContactSheet(all, {{"Korrin, composed", korrin}, {"Opalin, composed", opalin}});
-            const juce::File sheetFile(sheetPath);
-            writeIfChanged(sheetFile, encode({"contact_sheet.png", sheet, 1}));
-            // The two faces as composed, beside the sheet, for a quick look at one product.
-            writeIfChanged(sheetFile.getSiblingFile(sheetFile.getFileNameWithoutExtension() + "_korrin.png"),
-                           encode({"korrin.png", korrin, 1}));
-            writeIfChanged(sheetFile.getSiblingFile(sheetFile.getFileNameWithoutExtension() + "_opalin.png"),
-                           encode({"opalin.png", opalin, 1}));
-        });
+        sheetWriter = std::thread(
+            [&]
+            {
+                std::vector<Art> all = drawn;
+                all.insert(all.end(), teskar.begin(), teskar.end());
+                const auto korrin = composePanel("korrin", byName), opalin = composePanel("opalin", byName);
+                const auto sheet = drawContactSheet(all, {{"Korrin, composed", korrin}, {"Opalin, composed", opalin}});
+                const juce::File sheetFile(sheetPath);
+                writeIfChanged(sheetFile, encode({"contact_sheet.png", sheet, 1}));
+                // The two faces as composed, beside the sheet, for a quick look at one product.
+                writeIfChanged(sheetFile.getSiblingFile(sheetFile.getFileNameWithoutExtension() + "_korrin.png"),
+                               encode({"korrin.png", korrin, 1}));
+                writeIfChanged(sheetFile.getSiblingFile(sheetFile.getFileNameWithoutExtension() + "_opalin.png"),
+                               encode({"opalin.png", opalin, 1}));
+            });
 
     std::atomic<bool> ok{true};
-    runParallel((int) outputs.size(), [&](int i) {
-        const auto& o = outputs[(size_t) i];
-        if (!o.art->image.isValid() || !writeIfChanged(o.file, encode(*o.art)))
-        {
-            ok = false;
-            std::cerr << "qx_artgen: could not write " << o.file.getFullPathName() << "\n";
-        }
-    });
+    runParallel((int)outputs.size(),
+                [&](int i)
+                {
+                    const auto& o = outputs[(size_t)i];
+                    if (!o.art->image.isValid() || !writeIfChanged(o.file, encode(*o.art)))
+                    {
+                        ok = false;
+                        std::cerr << "qx_artgen: could not write " << o.file.getFullPathName() << "\n";
+                    }
+                });
     if (sheetWriter.joinable())
         sheetWriter.join();
     if (!ok)

@@ -12,16 +12,16 @@ constexpr float pi = 3.14159265358979f;
 
 float valueNoise1(float x, int row, uint32_t seed)
 {
-    int i = (int) std::floor(x);
-    float t = x - (float) i;
+    int i = (int)std::floor(x);
+    float t = x - (float)i;
     t = t * t * (3 - 2 * t);
     return hashNoise(i, row, seed) * (1 - t) + hashNoise(i + 1, row, seed) * t;
 }
 
 float valueNoise2(float x, float y, uint32_t seed)
 {
-    int i = (int) std::floor(x), j = (int) std::floor(y);
-    float tx = x - (float) i, ty = y - (float) j;
+    int i = (int)std::floor(x), j = (int)std::floor(y);
+    float tx = x - (float)i, ty = y - (float)j;
     tx = tx * tx * (3 - 2 * tx);
     ty = ty * ty * (3 - 2 * ty);
     float a = hashNoise(i, j, seed), b = hashNoise(i + 1, j, seed), c = hashNoise(i, j + 1, seed),
@@ -52,10 +52,11 @@ float painted(int x, int y, uint32_t seed)
 // A pan-head screw at (x, y): chrome head with a cross.
 void drawScrew(juce::Graphics& g, float x, float y, float radius, uint32_t seed)
 {
-    const int size = (int) std::ceil(radius * 2.6f);
+    const int size = (int)std::ceil(radius * 2.6f);
     const float c = size / 2.0f;
     juce::Image head = blank(size, size, true);
-    Profile p = [=](float r, float) {
+    Profile p = [=](float r, float)
+    {
         Surface s;
         float f = r / radius;
         if (f < 1.0f)
@@ -78,7 +79,7 @@ void drawScrew(juce::Graphics& g, float x, float y, float radius, uint32_t seed)
     shadeLathe(head, 0, 0, size, c, c, p, 0.0f, c, 3, 0.0f);
     {
         juce::Graphics hg(head);
-        const float turn = hashNoise((int) x, (int) y, seed) * pi;
+        const float turn = hashNoise((int)x, (int)y, seed) * pi;
         juce::Path cross;
         const float w = radius * 0.22f, l = radius * 0.62f;
         cross.addRectangle(-l, -w / 2, 2 * l, w);
@@ -89,7 +90,7 @@ void drawScrew(juce::Graphics& g, float x, float y, float radius, uint32_t seed)
         hg.setColour(juce::Colour(0xff1c1c1e));
         hg.fillPath(cross);
     }
-    g.drawImageAt(head, (int) std::round(x - c), (int) std::round(y - c));
+    g.drawImageAt(head, (int)std::round(x - c), (int)std::round(y - c));
 }
 
 void applyTexture(juce::Image& plate, juce::Rectangle<int> area, const std::function<float(int, int)>& amount)
@@ -100,7 +101,7 @@ void applyTexture(juce::Image& plate, juce::Rectangle<int> area, const std::func
         {
             auto* p = reinterpret_cast<juce::PixelRGB*>(data.getPixelPointer(x, y));
             const float k = amount(x, y);
-            auto ch = [&](uint8_t v) { return (uint8_t) juce::jlimit(0, 255, (int) std::lround(v + k * 255.0f)); };
+            auto ch = [&](uint8_t v) { return (uint8_t)juce::jlimit(0, 255, (int)std::lround(v + k * 255.0f)); };
             p->setARGB(255, ch(p->getRed()), ch(p->getGreen()), ch(p->getBlue()));
         }
 }
@@ -108,11 +109,11 @@ void applyTexture(juce::Image& plate, juce::Rectangle<int> area, const std::func
 void plateEdges(juce::Graphics& g, int w, int h, float light, float dark)
 {
     g.setColour(juce::Colour::fromFloatRGBA(1, 1, 1, light));
-    g.fillRect(0.0f, 0.0f, (float) w, 2.0f);
-    g.fillRect(0.0f, 0.0f, 2.0f, (float) h);
+    g.fillRect(0.0f, 0.0f, (float)w, 2.0f);
+    g.fillRect(0.0f, 0.0f, 2.0f, (float)h);
     g.setColour(juce::Colour::fromFloatRGBA(0, 0, 0, dark));
-    g.fillRect(0.0f, h - 2.0f, (float) w, 2.0f);
-    g.fillRect(w - 2.0f, 0.0f, 2.0f, (float) h);
+    g.fillRect(0.0f, h - 2.0f, (float)w, 2.0f);
+    g.fillRect(w - 2.0f, 0.0f, 2.0f, (float)h);
 }
 
 std::vector<ScaleMark> linearMarks(int steps, const std::function<juce::String(int)>& label, bool minorBetween,
@@ -156,7 +157,7 @@ void drawKnobScale(juce::Graphics& g, float cx, float cy, float tickIn, float ti
         const float w = m.major ? std::max(1.3f, capHeight * 0.16f) : std::max(1.0f, capHeight * 0.11f);
         juce::Path tick;
         tick.addRectangle(cx - w / 2, cy - out, w, out - tickIn);
-        tick.applyTransform(juce::AffineTransform::rotation((float) m.angleDeg * pi / 180.0f, cx, cy));
+        tick.applyTransform(juce::AffineTransform::rotation((float)m.angleDeg * pi / 180.0f, cx, cy));
         g.setColour(ink);
         g.fillPath(tick);
         if (m.label.isNotEmpty())
@@ -164,10 +165,10 @@ void drawKnobScale(juce::Graphics& g, float cx, float cy, float tickIn, float ti
             auto p = polar(cx, cy, labelR, m.angleDeg);
             // Labels beside the knob's horizontal are pushed out by half their width so they clear the ticks.
             const float width = textWidth(m.label, capHeight, Weight::medium);
-            const float push = (float) std::abs(std::sin(m.angleDeg * pi / 180.0)) * (width / 2 - capHeight * 0.35f);
+            const float push = (float)std::abs(std::sin(m.angleDeg * pi / 180.0)) * (width / 2 - capHeight * 0.35f);
             auto q = polar(cx, cy, labelR + std::max(0.0f, push), m.angleDeg);
             juce::ignoreUnused(p);
-            drawText(g, m.label, capHeight, Weight::medium, (float) q.x, (float) q.y, ink);
+            drawText(g, m.label, capHeight, Weight::medium, (float)q.x, (float)q.y, ink);
         }
     }
 }
@@ -175,8 +176,8 @@ void drawKnobScale(juce::Graphics& g, float cx, float cy, float tickIn, float ti
 void drawMeterFace(juce::Image& plate, const MeterLayout& m, float numberCap, juce::Colour ink, juce::Colour red,
                    const juce::String& caption)
 {
-    const juce::Rectangle<float> face((float) m.faceX, (float) m.faceY, (float) m.faceW, (float) m.faceH);
-    const float px = (float) m.pivotX, py = (float) m.pivotY;
+    const juce::Rectangle<float> face((float)m.faceX, (float)m.faceY, (float)m.faceW, (float)m.faceH);
+    const float px = (float)m.pivotX, py = (float)m.pivotY;
     const auto radii = meterScaleRadii(m);
     {
         juce::Graphics g(plate);
@@ -186,37 +187,40 @@ void drawMeterFace(juce::Image& plate, const MeterLayout& m, float numberCap, ju
         g.setGradientFill(paper);
         g.fillRect(face);
     }
-    applyTexture(plate, face.toNearestInt(), [&](int x, int y) {
-        return (hashNoise(x, y, 901) - 0.5f) * 0.018f + (valueNoise2(x / 6.0f, y / 6.0f, 902) - 0.5f) * 0.014f;
-    });
+    applyTexture(
+        plate, face.toNearestInt(),
+        [&](int x, int y)
+        { return (hashNoise(x, y, 901) - 0.5f) * 0.018f + (valueNoise2(x / 6.0f, y / 6.0f, 902) - 0.5f) * 0.014f; });
     juce::Graphics g(plate);
     g.saveState();
     g.reduceClipRegion(face.toNearestInt());
-    auto arcPath = [&](double a0, double a1, float r) {
+    auto arcPath = [&](double a0, double a1, float r)
+    {
         juce::Path p;
-        p.addCentredArc(px, py, r, r, 0.0f, (float) a0 * pi / 180.0f, (float) a1 * pi / 180.0f, true);
+        p.addCentredArc(px, py, r, r, 0.0f, (float)a0 * pi / 180.0f, (float)a1 * pi / 180.0f, true);
         return p;
     };
-    const float unit = (float) m.tipRadius / 137.6f; // line weights follow the meter's size
+    const float unit = (float)m.tipRadius / 137.6f; // line weights follow the meter's size
     const double left = meterAngleDeg(-20), zero = meterAngleDeg(0), right = meterAngleDeg(3);
     // Main arc, and the red band from 0 to +3 just inside it.
     g.setColour(ink);
-    g.strokePath(arcPath(left, zero, (float) radii.arc), juce::PathStrokeType(1.3f * unit));
+    g.strokePath(arcPath(left, zero, (float)radii.arc), juce::PathStrokeType(1.3f * unit));
     g.setColour(red);
-    g.strokePath(arcPath(zero, right, (float) radii.arc), juce::PathStrokeType(1.3f * unit));
-    g.strokePath(arcPath(zero, right, (float) radii.arc - 3.2f * unit),
+    g.strokePath(arcPath(zero, right, (float)radii.arc), juce::PathStrokeType(1.3f * unit));
+    g.strokePath(arcPath(zero, right, (float)radii.arc - 3.2f * unit),
                  juce::PathStrokeType(5.0f * unit, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
     // A thin inner arc, a calibration line.
     g.setColour(ink.withMultipliedAlpha(0.55f));
-    g.strokePath(arcPath(left, right, (float) radii.arc - 12.0f * unit), juce::PathStrokeType(0.8f * unit));
+    g.strokePath(arcPath(left, right, (float)radii.arc - 12.0f * unit), juce::PathStrokeType(0.8f * unit));
 
-    auto tick = [&](double dB, bool major) {
+    auto tick = [&](double dB, bool major)
+    {
         const double a = meterAngleDeg(dB);
         const float w = (major ? 1.7f : 1.1f) * unit;
-        const float outer = (float) (major ? radii.majorOuter : radii.minorOuter);
+        const float outer = (float)(major ? radii.majorOuter : radii.minorOuter);
         juce::Path t;
-        t.addRectangle(px - w / 2, py - outer, w, outer - (float) radii.arc + 0.6f * unit);
-        t.applyTransform(juce::AffineTransform::rotation((float) a * pi / 180.0f, px, py));
+        t.addRectangle(px - w / 2, py - outer, w, outer - (float)radii.arc + 0.6f * unit);
+        t.applyTransform(juce::AffineTransform::rotation((float)a * pi / 180.0f, px, py));
         g.setColour(dB > 0 ? red : ink);
         g.fillPath(t);
     };
@@ -228,27 +232,31 @@ void drawMeterFace(juce::Image& plate, const MeterLayout& m, float numberCap, ju
     {
         const double a = meterAngleDeg(dB);
         auto p = polar(px, py, radii.label, a);
-        const juce::String text = juce::String((int) std::abs(dB));
-        drawText(g, text, numberCap, dB > 0 ? Weight::semiBold : Weight::medium, (float) p.x, (float) p.y,
+        const juce::String text = juce::String((int)std::abs(dB));
+        drawText(g, text, numberCap, dB > 0 ? Weight::semiBold : Weight::medium, (float)p.x, (float)p.y,
                  dB > 0 ? red : ink);
     }
     // End signs and the caption.
     auto lp = polar(px, py, radii.label, left - 6.5);
-    drawText(g, "-", numberCap * 1.1f, Weight::semiBold, (float) lp.x, (float) lp.y, ink);
+    drawText(g, "-", numberCap * 1.1f, Weight::semiBold, (float)lp.x, (float)lp.y, ink);
     auto rp = polar(px, py, radii.label, right + 5.5);
-    drawText(g, "+", numberCap * 1.1f, Weight::semiBold, (float) rp.x, (float) rp.y, red);
-    drawText(g, "VU", numberCap * 1.9f, Weight::semiBold, px, py - (float) radii.arc * 0.55f, ink, Anchor::centre, 0.08f);
+    drawText(g, "+", numberCap * 1.1f, Weight::semiBold, (float)rp.x, (float)rp.y, red);
+    drawText(g, "VU", numberCap * 1.9f, Weight::semiBold, px, py - (float)radii.arc * 0.55f, ink, Anchor::centre,
+             0.08f);
     if (caption.isNotEmpty())
-        drawText(g, caption, numberCap * 0.72f, Weight::medium, px, py - (float) radii.arc * 0.55f + numberCap * 1.75f,
+        drawText(g, caption, numberCap * 0.72f, Weight::medium, px, py - (float)radii.arc * 0.55f + numberCap * 1.75f,
                  ink.withMultipliedAlpha(0.7f), Anchor::centre, 0.25f);
     // The glass sits under the bezel's lip: shadow along the top and left of the window.
-    juce::ColourGradient top(juce::Colour(0x66000000), 0, face.getY(), juce::Colour(0x00000000), 0, face.getY() + 9 * unit, false);
+    juce::ColourGradient top(juce::Colour(0x66000000), 0, face.getY(), juce::Colour(0x00000000), 0,
+                             face.getY() + 9 * unit, false);
     g.setGradientFill(top);
     g.fillRect(face);
-    juce::ColourGradient side(juce::Colour(0x40000000), face.getX(), 0, juce::Colour(0x00000000), face.getX() + 7 * unit, 0, false);
+    juce::ColourGradient side(juce::Colour(0x40000000), face.getX(), 0, juce::Colour(0x00000000),
+                              face.getX() + 7 * unit, 0, false);
     g.setGradientFill(side);
     g.fillRect(face);
-    juce::ColourGradient side2(juce::Colour(0x30000000), face.getRight(), 0, juce::Colour(0x00000000), face.getRight() - 6 * unit, 0, false);
+    juce::ColourGradient side2(juce::Colour(0x30000000), face.getRight(), 0, juce::Colour(0x00000000),
+                               face.getRight() - 6 * unit, 0, false);
     g.setGradientFill(side2);
     g.fillRect(face);
     g.restoreState();
@@ -259,7 +267,7 @@ namespace
 // The window frame around a meter face: a dark moulded bezel with a bright chamfer.
 void drawBezel(juce::Graphics& g, const MeterLayout& m, float border, float bottomExtra, juce::Colour body)
 {
-    const juce::Rectangle<float> face((float) m.faceX, (float) m.faceY, (float) m.faceW, (float) m.faceH);
+    const juce::Rectangle<float> face((float)m.faceX, (float)m.faceY, (float)m.faceW, (float)m.faceH);
     auto outer = juce::Rectangle<float>(face.getX() - border, face.getY() - border, face.getWidth() + 2 * border,
                                         face.getHeight() + border + bottomExtra);
     // Shadow on the plate.
@@ -275,7 +283,8 @@ void drawBezel(juce::Graphics& g, const MeterLayout& m, float border, float bott
     g.setColour(juce::Colour(0x40ffffff));
     g.drawRoundedRectangle(outer.reduced(0.75f), border * 0.6f, 1.5f);
     auto lip = face.expanded(3.0f);
-    juce::ColourGradient lipGrad(juce::Colour(0xff0a0a0a), 0, lip.getY(), juce::Colour(0xff5a5a5c), 0, lip.getBottom(), false);
+    juce::ColourGradient lipGrad(juce::Colour(0xff0a0a0a), 0, lip.getY(), juce::Colour(0xff5a5a5c), 0, lip.getBottom(),
+                                 false);
     g.setGradientFill(lipGrad);
     g.fillRoundedRectangle(lip, 3.0f);
 }
@@ -287,10 +296,12 @@ juce::Image drawKorrinPlate()
     const int W = 1920, H = 354;
     juce::Image plate = blank(W, H, false);
     // Satin black paint, lit a little from above.
-    fillPixels(plate, [](int, int y) {
-        float v = 0.105f - 0.025f * (float) y / 354.0f;
-        return Rgb{v, v * 0.99f, v * 0.97f};
-    });
+    fillPixels(plate,
+               [](int, int y)
+               {
+                   float v = 0.105f - 0.025f * (float)y / 354.0f;
+                   return Rgb{v, v * 0.99f, v * 0.97f};
+               });
     applyTexture(plate, {0, 0, W, H}, [](int x, int y) { return painted(x, y, 17); });
 
     const juce::Colour ink(0xffebe5d6), dim(0xffa59f92), accent(0xffe8913f);
@@ -314,19 +325,23 @@ juce::Image drawKorrinPlate()
 
         // Input and output: printed in dB, 4.5 degrees a dB.
         drawKnobScale(g, 292, 166, 112, 122, 138,
-                      linearMarks(6, [](int i) { return signedDb(-20 + 10 * i); }, true), 14.5f, ink);
+                      linearMarks(
+                          6, [](int i) { return signedDb(-20 + 10 * i); }, true),
+                      14.5f, ink);
         drawKnobScale(g, 690, 166, 112, 122, 138,
-                      linearMarks(6, [](int i) { return signedDb(-40 + 10 * i); }, true), 14.5f, ink);
+                      linearMarks(
+                          6, [](int i) { return signedDb(-40 + 10 * i); }, true),
+                      14.5f, ink);
         drawText(g, "INPUT", 17.0f, Weight::semiBold, 292, 300, ink, Anchor::centre, 0.22f);
         drawText(g, "OUTPUT", 17.0f, Weight::semiBold, 690, 300, ink, Anchor::centre, 0.22f);
         drawText(g, "dB", 11.0f, Weight::medium, 292, 322, dim);
         drawText(g, "dB", 11.0f, Weight::medium, 690, 322, dim);
 
         // Attack and release run backwards: fastest fully clockwise.
-        drawKnobScale(g, 1000, 102, 51, 57, 68,
-                      {{-135, "800"}, {-47, "300"}, {0, "150"}, {58, "50"}, {135, "20"}}, 11.5f, ink);
-        drawKnobScale(g, 1000, 250, 51, 57, 68,
-                      {{-135, "1100"}, {-44, "500"}, {0, "300"}, {73, "100"}, {135, "50"}}, 11.5f, ink);
+        drawKnobScale(g, 1000, 102, 51, 57, 68, {{-135, "800"}, {-47, "300"}, {0, "150"}, {58, "50"}, {135, "20"}},
+                      11.5f, ink);
+        drawKnobScale(g, 1000, 250, 51, 57, 68, {{-135, "1100"}, {-44, "500"}, {0, "300"}, {73, "100"}, {135, "50"}},
+                      11.5f, ink);
         drawText(g, "ATTACK", 13.0f, Weight::semiBold, 893, 96, ink, Anchor::centre, 0.2f);
         drawText(g, juce::String::fromUTF8("\xc2\xb5s"), 10.0f, Weight::medium, 893, 115, dim);
         drawText(g, "RELEASE", 13.0f, Weight::semiBold, 893, 244, ink, Anchor::centre, 0.2f);
@@ -397,10 +412,12 @@ juce::Image drawOpalinPlate()
 {
     const int W = 1920, H = 530;
     juce::Image plate = blank(W, H, false);
-    fillPixels(plate, [](int x, int y) {
-        float v = 0.80f - 0.07f * (float) y / 530.0f + 0.015f * std::sin((float) x / 1920.0f * pi);
-        return Rgb{v * 0.985f, v * 0.985f, v};
-    });
+    fillPixels(plate,
+               [](int x, int y)
+               {
+                   float v = 0.80f - 0.07f * (float)y / 530.0f + 0.015f * std::sin((float)x / 1920.0f * pi);
+                   return Rgb{v * 0.985f, v * 0.985f, v};
+               });
     applyTexture(plate, {0, 0, W, H}, [](int x, int y) { return brushed(x, y, 23); });
 
     const juce::Colour ink(0xff232326), dim(0xff5d5d62), gold(0xffb8862f);
@@ -428,7 +445,7 @@ juce::Image drawOpalinPlate()
             const double unity = -135.0 + 270.0 * 11.0 / 51.0;
             auto u = polar(560, 300, 86, unity);
             g.setColour(gold);
-            g.fillEllipse((float) u.x - 2.6f, (float) u.y - 2.6f, 5.2f, 5.2f);
+            g.fillEllipse((float)u.x - 2.6f, (float)u.y - 2.6f, 5.2f, 5.2f);
         }
         drawText(g, "GAIN", 17.0f, Weight::semiBold, 560, 420, ink, Anchor::centre, 0.24f);
         drawText(g, "PEAK REDUCTION", 17.0f, Weight::semiBold, 1360, 420, ink, Anchor::centre, 0.24f);

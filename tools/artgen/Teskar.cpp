@@ -53,7 +53,9 @@ juce::Image logoWord()
     auto p = textPath("ORVANE", 100.0f, Weight::semiBold, 0, 0, Anchor::left, 0.55f);
     auto b = p.getBounds();
     const float scale = std::min((w - 4.0f) / b.getWidth(), (h - 4.0f) / b.getHeight());
-    p.applyTransform(juce::AffineTransform::translation(-b.getCentreX(), -b.getCentreY()).scaled(scale).translated(w / 2.0f, h / 2.0f));
+    p.applyTransform(juce::AffineTransform::translation(-b.getCentreX(), -b.getCentreY())
+                         .scaled(scale)
+                         .translated(w / 2.0f, h / 2.0f));
     g.setColour(juce::Colours::white);
     g.fillPath(p);
     return image;
@@ -66,9 +68,10 @@ void placePanel(juce::Graphics& g, const juce::Image& panel, float x, float y, f
         return;
     const float scale = width / panel.getWidth();
     const float h = panel.getHeight() * scale;
-    auto t = juce::AffineTransform::scale(scale).translated(x, y).rotated(angleDeg * 3.14159265f / 180.0f, x + width / 2, y + h / 2);
+    auto t = juce::AffineTransform::scale(scale).translated(x, y).rotated(angleDeg * 3.14159265f / 180.0f,
+                                                                          x + width / 2, y + h / 2);
     juce::Path outline;
-    outline.addRectangle(0, 0, (float) panel.getWidth(), (float) panel.getHeight());
+    outline.addRectangle(0, 0, (float)panel.getWidth(), (float)panel.getHeight());
     for (int k = 6; k >= 1; --k)
     {
         g.setColour(juce::Colour::fromFloatRGBA(0, 0, 0, 0.08f));
@@ -98,7 +101,8 @@ juce::Image banner(const juce::Image& korrin, const juce::Image& opalin)
     juce::ColourGradient top(juce::Colour(0x80000000), 0, 0, juce::Colour(0x00000000), 0, 60, false);
     g.setGradientFill(top);
     g.fillRect(0, 0, w, 60);
-    juce::ColourGradient bottom(juce::Colour(0x00000000), 0, (float) h - 70, juce::Colour(0x90000000), 0, (float) h, false);
+    juce::ColourGradient bottom(juce::Colour(0x00000000), 0, (float)h - 70, juce::Colour(0x90000000), 0, (float)h,
+                                false);
     g.setGradientFill(bottom);
     g.fillRect(0, h - 70, w, 70);
     // Fade the scene into the flat colour towards the left, so the text area stays plain.
@@ -123,7 +127,7 @@ juce::Image thumbnail(const juce::Image& panel, float centreX)
     if (!panel.isValid())
         return image;
     g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
-    const float srcH = (float) panel.getHeight(), srcW = srcH * 1.6f;
+    const float srcH = (float)panel.getHeight(), srcW = srcH * 1.6f;
     const float srcX = juce::jlimit(0.0f, panel.getWidth() - srcW, centreX - srcW / 2);
     const float scale = w / srcW;
     g.drawImageTransformed(panel, juce::AffineTransform::translation(-srcX, 0).scaled(scale));

@@ -217,15 +217,15 @@ Profile opalinKnob(float hw, bool selector)
         if (f < topOut)
         {
             s.colour = Rgb::grey(0.055f);
-            s.slope = 0.32f * (f / topOut);
-            s.specular = 0.55f;
-            s.shininess = 38.0f;
+            s.slope = 0.55f * (f / topOut);
+            s.specular = 0.5f;
+            s.shininess = 45.0f;
         }
         else if (f < edgeOut)
         {
             float t = (f - topOut) / (edgeOut - topOut);
             s.colour = Rgb::grey(0.055f);
-            s.slope = 0.32f + t * 0.95f;
+            s.slope = 0.55f + t * 0.75f;
             s.specular = 0.6f;
             s.shininess = 30.0f;
         }
@@ -241,7 +241,7 @@ Profile opalinKnob(float hw, bool selector)
             // Spun aluminium skirt.
             int ring = (int)(r * 1.5f);
             float rings = (hashNoise(ring, 3, 77) - 0.5f) * 0.05f;
-            s.colour = Rgb{0.70f + rings, 0.705f + rings, 0.72f + rings};
+            s.colour = Rgb{0.60f + rings, 0.605f + rings, 0.62f + rings};
             s.slope = 0.26f;
             s.specular = 0.55f;
             s.shininess = 18.0f;

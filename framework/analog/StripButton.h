@@ -7,7 +7,7 @@ namespace qx::analog
 /** A lit push key drawn from a 2-frame strip (unlit, lit). The owner sets the lit state (the toggle state,
     without notification) and reacts to onClick; the key fades between its frames on a 16 ms timer, looks
     pressed in while lit, and prints its name on the key face. `face` is that face as fractions of the
-    button's width and height. */
+    button's width and height. `stripName` is kept, not copied: pass a string literal (or other static text). */
 class StripButton : public juce::Button, private juce::Timer
 {
 public:

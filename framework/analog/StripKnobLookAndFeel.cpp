@@ -40,8 +40,11 @@ juce::Font StripKnobLookAndFeel::getSliderPopupFont(juce::Slider&)
     return panelFont(15.0f, 1);
 }
 
-int StripKnobLookAndFeel::getSliderPopupPlacement(juce::Slider&)
+int StripKnobLookAndFeel::getSliderPopupPlacement(juce::Slider& slider)
 {
-    return juce::BubbleComponent::above;
+    // Above the knob, unless the knob sits so close to its panel's top edge that the bubble would be cut off.
+    const auto top = slider.getParentComponent() != nullptr ? slider.getY() : 1 << 20;
+    const auto fits = valueBubbleFitsAbove(top, getSliderPopupFont(slider).getHeight());
+    return fits ? juce::BubbleComponent::above : juce::BubbleComponent::below;
 }
 } // namespace qx::analog

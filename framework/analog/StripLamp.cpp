@@ -11,6 +11,13 @@ StripLamp::StripLamp(const char* stripName) : strip(stripName)
     startTimer(33);
 }
 
+void StripLamp::snapTo(float brightness)
+{
+    target = brightness;
+    level = brightness;
+    repaint();
+}
+
 void StripLamp::paint(juce::Graphics& g)
 {
     const auto image = panelImage(strip);

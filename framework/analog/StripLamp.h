@@ -17,6 +17,9 @@ public:
     /** The shown brightness. */
     float getLevel() const { return level; }
 
+    /** Shows `brightness` at once and aims there, without a glow or fade: for the state a panel opens with. */
+    void snapTo(float brightness);
+
     void paint(juce::Graphics& g) override;
     void timerCallback() override;
 

@@ -76,4 +76,10 @@ std::uint8_t alphaFromFraction(float value)
         return 255;
     return std::uint8_t(std::lround(255.0f * value));
 }
+bool valueBubbleFitsAbove(int knobTop, float fontHeight)
+{
+    // The bubble's body ends 10 px (its arrow) above the knob; 2 px more keep its outline inside.
+    const auto body = int(fontHeight * 1.6f);
+    return knobTop >= body + 10 + 2;
+}
 } // namespace qx::analog

@@ -41,6 +41,10 @@ float stepButton(float level, float target);
 /** One 33 ms step of a lamp: 18 % of the way to its target, nothing once within 0.002. */
 float stepLamp(float level, float target);
 
+/** Whether a knob's value bubble (text of `fontHeight`, JUCE's bubble: body 1.6 × the font height, arrow 10 px)
+    fits wholly above a knob whose top lies `knobTop` pixels below the top of the bubble's parent. */
+bool valueBubbleFitsAbove(int knobTop, float fontHeight);
+
 /** A colour alpha from a fraction: 255 × value rounded, 0 at or below 0, 255 at or above 1. */
 std::uint8_t alphaFromFraction(float value);
 } // namespace qx::analog

@@ -3,7 +3,7 @@
 #include "KorrinProcessor.h"
 
 KorrinAudioProcessorEditor::KorrinAudioProcessorEditor(KorrinAudioProcessor& p)
-    : qx::ui::Shell(p, p.apvts, *p.session, p.levelTap, shellConfig())
+    : qx::ui::Shell(p, p.apvts, *p.session, p.levelTap, shellConfig()), panel(p)
 {
     setContent(panel);
     restoreLayout();

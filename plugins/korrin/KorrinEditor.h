@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/EmptyPanel.h"
+#include "KorrinPanel.h"
 #include "ui/Shell.h"
 
 class KorrinAudioProcessor;
@@ -16,5 +16,5 @@ public:
     static qx::ui::ShellConfig shellConfig();
 
 private:
-    qx::ui::EmptyPanel panel; // declared after the Shell: built after it, destroyed before it
+    KorrinPanel panel; // declared after the Shell: built after it, destroyed before it
 };

@@ -3,7 +3,7 @@
 #include "OpalinProcessor.h"
 
 OpalinAudioProcessorEditor::OpalinAudioProcessorEditor(OpalinAudioProcessor& p)
-    : qx::ui::Shell(p, p.apvts, *p.session, p.levelTap, shellConfig())
+    : qx::ui::Shell(p, p.apvts, *p.session, p.levelTap, shellConfig()), panel(p)
 {
     setContent(panel);
     restoreLayout();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/EmptyPanel.h"
+#include "OpalinPanel.h"
 #include "ui/Shell.h"
 
 class OpalinAudioProcessor;
@@ -16,5 +16,5 @@ public:
     static qx::ui::ShellConfig shellConfig();
 
 private:
-    qx::ui::EmptyPanel panel; // declared after the Shell: built after it, destroyed before it
+    OpalinPanel panel; // declared after the Shell: built after it, destroyed before it
 };

@@ -6,6 +6,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
 struct Product
@@ -13,6 +16,7 @@ struct Product
     const char* name;
     int baseHeight; // at 1100 wide, drawer closed
     int wideHeight; // at 1375 wide
+    int minWidth;
 };
 
 juce::File bundle(const char* name)
@@ -109,6 +113,60 @@ TEST_P(HostedEditor, EditorsComeAndGoWhileAudioRuns)
     plugin.reset();
 }
 
+TEST_P(HostedEditor, PanelsOpenAndCloseAtEverySizeWhileTheAudioThreadRuns)
+{
+    const auto product = GetParam();
+    auto plugin = load(product.name);
+    ASSERT_NE(plugin, nullptr);
+    plugin->prepareToPlay(48000.0, 256);
+
+    // The host's audio thread: a sine through the plug-in, with the parameters the panel reads changing too.
+    std::atomic<bool> running{true};
+    std::atomic<int> blocks{0};
+    std::thread audio(
+        [&]
+        {
+            juce::AudioBuffer<float> buffer(2, 256);
+            juce::MidiBuffer midi;
+            double phase = 0.0;
+            auto params = plugin->getParameters();
+            while (running)
+            {
+                for (int i = 0; i < 256; ++i, phase += 0.06)
+                    for (int ch = 0; ch < 2; ++ch)
+                        buffer.setSample(ch, i, 0.7f * (float)std::sin(phase));
+                plugin->processBlock(buffer, midi);
+                const auto n = blocks.fetch_add(1);
+                if (n % 16 == 0 && !params.isEmpty())
+                    params[(n / 16) % params.size()]->setValueNotifyingHost((float)((n / 7) % 10) / 9.0f);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+
+    const int widths[] = {product.minWidth, 1100, 1920, 1375};
+    for (int round = 0; round < 12; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor(plugin->createEditorIfNeeded());
+        ASSERT_NE(editor, nullptr);
+        const auto width = widths[round % 4];
+        editor->setSize(width, editor->getHeight() * width / std::max(1, editor->getWidth()));
+        EXPECT_EQ(editor->getWidth(), width);
+        qx::test::pumpMessages(round % 3 == 0 ? 0 : 70); // timers run on some rounds, not on others
+        if (round % 2 == 1)
+        {
+            auto snapshot = editor->createComponentSnapshot(editor->getLocalBounds());
+            EXPECT_EQ(snapshot.getWidth(), width);
+        }
+        plugin->editorBeingDeleted(editor.get());
+        editor.reset();
+    }
+
+    running = false;
+    audio.join();
+    EXPECT_GT(blocks.load(), 12);
+    plugin->releaseResources();
+}
+
 INSTANTIATE_TEST_SUITE_P(Products, HostedEditor,
-                         ::testing::Values(Product{"Korrin", 241, 254 + 47}, Product{"Opalin", 342, 380 + 47}),
+                         ::testing::Values(Product{"Korrin", 241, 254 + 47, 860}, Product{"Opalin", 342, 380 + 47, 800}),
                          [](const auto& info) { return std::string(info.param.name); });

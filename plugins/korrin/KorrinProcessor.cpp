@@ -81,7 +81,7 @@ void KorrinAudioProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
     const int ch = std::max(1, getTotalNumOutputChannels());
     const int block = std::max(1, samplesPerBlock);
 
-    oversampling = std::make_unique<HalfBandOversampler>(ch);
+    oversampling = std::make_unique<qx::HalfBandOversampler>(ch);
     oversampling->initProcessing(block);
     oversampling->reset();
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HalfBandOversampler.h"
+#include "dsp/HalfBandOversampler.h"
 #include "KorrinModel.h"
 #include "leveltap/LevelTap.h"
 #include "session/Session.h"
@@ -82,7 +82,7 @@ private:
     std::atomic<float>* powerParam = nullptr;
 
     KorrinModel model;
-    std::unique_ptr<HalfBandOversampler> oversampling; // JUCE's filters, same samples, less shifting
+    std::unique_ptr<qx::HalfBandOversampler> oversampling; // JUCE's filters, same samples, less shifting
     int maxBlockSize = 0;
     int preparedChannels = 0;
     juce::AudioBuffer<float> dryBuffer;

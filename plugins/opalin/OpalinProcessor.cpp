@@ -78,9 +78,8 @@ void OpalinAudioProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
     const int ch = std::max(1, getTotalNumOutputChannels());
     const int block = std::max(1, samplesPerBlock);
 
-    oversampling = std::make_unique<juce::dsp::Oversampling<float>>(
-        (size_t)ch, 1, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, true);
-    oversampling->initProcessing((size_t)block);
+    oversampling = std::make_unique<qx::HalfBandOversampler>(ch);
+    oversampling->initProcessing(block);
     oversampling->reset();
 
     maxBlockSize = block;
@@ -164,14 +163,13 @@ void OpalinAudioProcessor::processPiece(juce::AudioBuffer<float>& buffer, bool h
     if (!juce::approximatelyEqual(wetTarget, wetMix.getTargetValue()))
         wetMix.setTargetValue(wetTarget);
 
-    juce::dsp::AudioBlock<float> hostBlock(buffer.getArrayOfWritePointers(), (size_t)ch, (size_t)total);
-    auto up = oversampling->processSamplesUp(hostBlock);
-    const int n = (int)up.getNumSamples();
+    oversampling->processSamplesUp(buffer.getArrayOfReadPointers(), ch, total);
+    const int n = 2 * total;
 
     float* channels[OpalinModel::maxChannels]{};
     for (int c = 0; c < ch; ++c)
     {
-        channels[c] = up.getChannelPointer((size_t)c);
+        channels[c] = oversampling->getUpsampled(c);
         dryBuffer.copyFrom(c, 0, channels[c], n);
     }
 
@@ -197,7 +195,7 @@ void OpalinAudioProcessor::processPiece(juce::AudioBuffer<float>& buffer, bool h
         }
     }
 
-    oversampling->processSamplesDown(hostBlock);
+    oversampling->processSamplesDown(buffer.getArrayOfWritePointers(), ch, total);
 
     // Measure the output before anything shows it: a non-finite block must never reach the meters.
     double level = 0.0;

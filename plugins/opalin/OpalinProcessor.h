@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OpalinModel.h"
+#include "dsp/HalfBandOversampler.h"
 #include "leveltap/LevelTap.h"
 #include "session/Session.h"
 
@@ -82,7 +83,7 @@ private:
     std::atomic<float>* colourParam = nullptr;
     std::atomic<float>* powerParam = nullptr;
 
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampling;
+    std::unique_ptr<qx::HalfBandOversampler> oversampling; // JUCE's filters, same samples, less shifting
     int maxBlockSize = 0;
     int preparedChannels = 0;
     juce::AudioBuffer<float> dryBuffer;

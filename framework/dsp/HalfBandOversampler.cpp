@@ -1,16 +1,9 @@
-#include "HalfBandOversampler.h"
+#include "dsp/HalfBandOversampler.h"
 
 #include <algorithm>
 
 namespace
 {
-std::vector<float> coefficientsOf(float transitionWidth, float stopbandDb)
-{
-    auto c = juce::dsp::FilterDesign<float>::designFIRLowpassHalfBandEquirippleMethod(transitionWidth, stopbandDb);
-    const float* raw = c->getRawCoefficients();
-    return std::vector<float>(raw, raw + c->getFilterOrder() + 1);
-}
-
 // Moves the last `history` samples of a line to its front, ready for the next block.
 void keepHistory(std::vector<float>& line, int history, int n)
 {
@@ -18,10 +11,10 @@ void keepHistory(std::vector<float>& line, int history, int n)
 }
 } // namespace
 
-HalfBandOversampler::HalfBandOversampler(int numChannels)
+namespace qx
 {
-    const auto up = coefficientsOf(0.05f, -90.0f);
-    const auto down = coefficientsOf(0.06f, -75.0f);
+HalfBandOversampler::HalfBandOversampler(int numChannels, const std::vector<float>& up, const std::vector<float>& down)
+{
     const int nUp = (int)up.size(), nDown = (int)down.size();
 
     // Half-band: every other coefficient is zero except the centre one. The filter reads its state
@@ -137,3 +130,4 @@ void HalfBandOversampler::processSamplesDown(float* const* output, int numChanne
         keepHistory(oddLine[(size_t)c], oddDelay, n);
     }
 }
+} // namespace qx

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace qx
+{
 /** Twice oversampling with JUCE's maximum-quality half-band equiripple FIR filters (up: transition
     width 0.05, -90 dB; down: 0.06, -75 dB), giving the very same samples as
     juce::dsp::Oversampling<float> set up that way with integer latency.
@@ -17,7 +19,10 @@ class HalfBandOversampler
 {
 public:
     /** Designs the filters (allocates). */
-    explicit HalfBandOversampler(int numChannels);
+    explicit HalfBandOversampler(int numChannels)
+        : HalfBandOversampler(numChannels, coefficientsOf(0.05f, -90.0f), coefficientsOf(0.06f, -75.0f))
+    {
+    }
 
     /** Sizes the buffers for blocks of up to maxSamples host samples (allocates) and resets. */
     void initProcessing(int maxSamples);
@@ -40,6 +45,17 @@ public:
     int getNumChannels() const noexcept { return (int)upsampled.size(); }
 
 private:
+    HalfBandOversampler(int numChannels, const std::vector<float>& up, const std::vector<float>& down);
+
+    // Inline, so the design comes from the JUCE that the user of this class links (the framework
+    // library itself links none).
+    static std::vector<float> coefficientsOf(float transitionWidth, float stopbandDb)
+    {
+        auto c = juce::dsp::FilterDesign<float>::designFIRLowpassHalfBandEquirippleMethod(transitionWidth, stopbandDb);
+        const float* raw = c->getRawCoefficients();
+        return std::vector<float>(raw, raw + c->getFilterOrder() + 1);
+    }
+
     std::vector<float> upTaps, downTaps; // the filters' even-indexed coefficients, then the centre one
     float upCentre = 0, downCentre = 0;
     int upHistory = 0, downHistory = 0, oddDelay = 0;
@@ -48,3 +64,4 @@ private:
     std::vector<float> scratch;
     int maxBlock = 0;
 };
+} // namespace qx

@@ -1,4 +1,4 @@
-#include "HalfBandOversampler.h"
+#include "dsp/HalfBandOversampler.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ TEST(HalfBandOversampler, SameSamplesAsJuce)
         juce::dsp::Oversampling<float> juceOs((size_t)channels, 1,
                                               juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, true);
         juceOs.initProcessing((size_t)maxBlock);
-        HalfBandOversampler ours(channels);
+        qx::HalfBandOversampler ours(channels);
         ours.initProcessing(maxBlock);
         EXPECT_EQ(ours.getLatencyInSamples(), juceOs.getLatencyInSamples());
 

@@ -217,12 +217,48 @@ void OpalinModel::updateCoefficients()
 }
 
 //==============================================================================
+namespace
+{
+// x^e for an exponent fixed over a call: the whole exponents 2, 4 and 6 by repeated
+// multiplication and 1 as x itself (the same floats as qx::opalin::powKnee), chosen once.
+struct KneePower
+{
+    explicit KneePower(float exponent)
+        : e(exponent), kind(e == 1.0f ? 1 : e == 2.0f ? 2 : e == 4.0f ? 4 : e == 6.0f ? 6 : 0)
+    {
+    }
+
+    float operator()(float x) const
+    {
+        switch (kind)
+        {
+            case 1: return x;
+            case 2: return x * x;
+            case 4: return x * x * x * x;
+            case 6: return x * x * x * x * x * x;
+            default: return std::pow(x, e);
+        }
+    }
+
+    float e;
+    int kind;
+};
+
+// Samples per pass: the detector pass and the output pass each run over this many samples.
+constexpr int spanLength = 32;
+} // namespace
+
+// Two passes over each span of samples. The detector pass is the serial part: it carries the
+// feedback from each sample to the next, up to each channel's peak candidate (before the output
+// gain). The output pass then runs the output gain, tube stage and DC blocker, which feed nothing
+// back, so their samples no longer wait for one another. Each value is computed by the same
+// operations in the same order as a single pass would, so the results are the same floats.
 float OpalinModel::process(float* const* channelData, int channelCount, int numSamples)
 {
     if (numSamples <= 0)
         return grDb;
 
-    const auto& t = tuning;
+    const Tuning t = tuning;
     const int numCh = std::clamp(std::min(channelCount, numChannels), 0, maxChannels);
 
     const float detectorA = std::max(0.001f, t.detectorLimit);
@@ -233,6 +269,7 @@ float OpalinModel::process(float* const* channelData, int channelCount, int numS
     const float leak = integratorLeak;
     const float kneeB = std::max(0.001f, t.integratorKnee);
     const float kneeN = t.integratorKneePower;
+    const KneePower integratorPower(kneeN);
     const float linearLimit = kneeB * std::pow(1.0e-8f, 1.0f / std::max(0.1f, kneeN));
     const float wK = w * leak;
 
@@ -244,210 +281,284 @@ float OpalinModel::process(float* const* channelData, int channelCount, int numS
     const float cellTime = std::max(0.00001f, t.cellTimeSeconds);
     const float dt = invSampleRate;
 
+    const KneePower harmonicKneePower(t.harmonicKneePower);
+    const KneePower harmonicGrPower(t.harmonicGrPower);
+
     const bool inputShaperUsed = t.inputShapeCubic != 0.0f || t.inputShapeSquare != 0.0f;
     const bool outputShaperUsed = t.outputShapeCubic != 0.0f || t.outputShapeSquare != 0.0f;
     const float invClipPower = 1.0f / t.clipPower;
     const float clipIdentity = qx::opalin::softClipIdentityBelow(t.clipPower);
     const float clipBias = qx::opalin::softClip(t.tubeBias, t.clipPower, invClipPower, clipIdentity);
 
+    // The detector state in locals for the call (no store to the audio can touch them).
+    float fb = feedback;
+    float emphLow = emphasisLow;
+    float bLow = bassLow;
+    float lightState = light;
+    float cellState = cell;
+    float fastMem = fastMemory;
+    float slowMem = slowMemory;
+    float integ = integrator;
+    float satLow = saturationLow;
+    float satDeficit = saturationDeficit;
+
+    Smoother drive = driveSmoother, gainS = gainSmoother, emph = emphasisSmoother, expo = exponentSmoother,
+             limitFeed = limitFeedSmoother, colourS = colourSmoother;
+    const float driveT = driveTarget, gainT = gainTarget, emphT = emphasisTarget, expoT = exponentTarget,
+                limitFeedT = limitFeedTarget, colourT = colourTarget;
+    const float harmonic = harmonicDrive;
+    const float attackCoef = lightAttackCoef, releaseCoef = lightReleaseCoef;
+    const float emphCoef = emphasisLowCoef, bassCoef = bassLowCoef, boost = bassBoost;
+    const float cDcPole = colourDcPole, cLowCoef = colourLowCoef, oDcPole = outputDcPole;
+    const float shCoef = shelfCoef, shGain = shelfGain, shaperCoef = shaperLowCoef, shaperGain = shaperScale;
+
     float x[maxChannels];
     float candidate[maxChannels];
     float f = 0.0f;
 
-    for (int j = 0; j < numSamples; ++j)
+    // Per span: each sample's output gain and colour amount, and each channel's peak candidate
+    // waiting for the output pass.
+    float spanG[spanLength];
+    float spanC[spanLength];
+    float spanB[maxChannels][spanLength];
+
+    for (int start = 0; start < numSamples; start += spanLength)
     {
-        // 1-2. Controls
-        const bool driveWasSettled = isSettled(driveSmoother, driveTarget);
-        const float d = advance(driveSmoother, driveTarget);
-        const float G = advance(gainSmoother, gainTarget);
-        const float e = advance(emphasisSmoother, emphasisTarget);
-        const float k = advance(exponentSmoother, exponentTarget);
-        const float l = advance(limitFeedSmoother, limitFeedTarget);
-        const float c = advance(colourSmoother, colourTarget);
+        const int count = std::min(spanLength, numSamples - start);
 
-        const float P = driveWasSettled ? harmonicDrive : t.harmonicScale * std::pow(d / driveNorm, t.drivePower);
-
-        // 3. Input
-        for (int n = 0; n < numCh; ++n)
+        // Detector pass
+        for (int i = 0; i < count; ++i)
         {
-            float xn = channelData[n][j];
-            if (inputShaperUsed && (t.inputShapeCubic * c != 0.0f || t.inputShapeSquare * c != 0.0f))
-            {
-                auto& ch = channels[n];
-                ch.inputShaperLow = flushed(ch.inputShaperLow + (xn - ch.inputShaperLow) * shaperLowCoef);
-                const float v = std::clamp(ch.inputShaperLow * shaperScale, -8.0f, 8.0f);
-                xn = xn - t.inputShapeCubic * c * (v * v * v) - t.inputShapeSquare * c * (v * v);
-            }
-            x[n] = xn;
-        }
-        const float p = signedPeak(x, numCh);
+            const int j = start + i;
 
-        // 4-5. Detector input and side-chain emphasis
-        const float u = l * p + feedback;
-        emphasisLow = emphasisLow + (u - emphasisLow) * emphasisLowCoef;
-        bassLow = bassLow + (u - bassLow) * bassLowCoef;
-        const float s = u + e * (u - emphasisLow) + bassBoost * bassLow;
+            // 1-2. Controls
+            const bool driveWasSettled = isSettled(drive, driveT);
+            const float d = advance(drive, driveT);
+            const float G = advance(gainS, gainT);
+            const float e = advance(emph, emphT);
+            const float k = advance(expo, expoT);
+            const float l = advance(limitFeed, limitFeedT);
+            const float c = advance(colourS, colourT);
 
-        // 6. Drive and soft limit
-        const float td = d * s;
-        const float q = detectorA * std::tanh((td + t.detectorEven * (td * td) / detectorA) / detectorA);
+            const float P = driveWasSettled ? harmonic : t.harmonicScale * std::pow(d / driveNorm, t.drivePower);
 
-        // 7. Integrator whose leak grows steeply past the knee (one implicit step)
-        float v = q;
-        if (leak > 0.0f)
-        {
-            const float z = integrator;
-            const float r = z + w * q;
-            const float linear = r / (1.0f + wK);
-            float y;
-            if (std::abs(linear) <= linearLimit)
+            // 3. Input
+            for (int n = 0; n < numCh; ++n)
             {
-                y = linear;
-            }
-            else
-            {
-                y = z;
-                for (int step = 0; step < 4; ++step)
+                float xn = channelData[n][j];
+                if (inputShaperUsed && (t.inputShapeCubic * c != 0.0f || t.inputShapeSquare * c != 0.0f))
                 {
-                    const float tk = qx::opalin::powKnee(std::abs(y) / kneeB, kneeN);
-                    const float delta =
-                        ((tk + 1.0f) * w * leak * y + y - r) / (((kneeN + 1.0f) * tk + 1.0f) * w * leak + 1.0f);
-                    y = y - delta;
-                    if (step < 3 && std::abs(delta) <= 1.0e-6f * std::abs(y))
-                        break;
+                    auto& ch = channels[n];
+                    ch.inputShaperLow = flushed(ch.inputShaperLow + (xn - ch.inputShaperLow) * shaperCoef);
+                    const float v = std::clamp(ch.inputShaperLow * shaperGain, -8.0f, 8.0f);
+                    xn = xn - t.inputShapeCubic * c * (v * v * v) - t.inputShapeSquare * c * (v * v);
+                }
+                x[n] = xn;
+            }
+            const float p = signedPeak(x, numCh);
+
+            // 4-5. Detector input and side-chain emphasis
+            const float u = l * p + fb;
+            emphLow = emphLow + (u - emphLow) * emphCoef;
+            bLow = bLow + (u - bLow) * bassCoef;
+            const float s = u + e * (u - emphLow) + boost * bLow;
+
+            // 6. Drive and soft limit
+            const float td = d * s;
+            const float q = detectorA * std::tanh((td + t.detectorEven * (td * td) / detectorA) / detectorA);
+
+            // 7. Integrator whose leak grows steeply past the knee (one implicit step)
+            float v = q;
+            if (leak > 0.0f)
+            {
+                const float z = integ;
+                const float r = z + w * q;
+                const float linear = r / (1.0f + wK);
+                float y;
+                if (std::abs(linear) <= linearLimit)
+                {
+                    y = linear;
+                }
+                else
+                {
+                    y = z;
+                    for (int step = 0; step < 4; ++step)
+                    {
+                        const float tk = integratorPower(std::abs(y) / kneeB);
+                        const float delta =
+                            ((tk + 1.0f) * w * leak * y + y - r) / (((kneeN + 1.0f) * tk + 1.0f) * w * leak + 1.0f);
+                        y = y - delta;
+                        if (step < 3 && std::abs(delta) <= 1.0e-6f * std::abs(y))
+                            break;
+                    }
+                }
+                v = (y - z) / w;
+                integ = flushed(y);
+            }
+
+            // 8. Band-limited saturation of the low part of the detector signal
+            if (satS > 0.0f)
+            {
+                satLow = satLow + (v - satLow) * satA;
+                const float mu = satLow / satS;
+                float D;
+                if (std::abs(mu) < 0.05f)
+                    D = satS * (mu * mu * mu) * (0.13333334f * (mu * mu) - 0.33333334f);
+                else
+                    D = satS * std::tanh(mu) - satLow;
+                v = v + (D - (1.0f - satA) * satDeficit) / satA;
+                satDeficit = flushed(D);
+                satLow = flushed(satLow);
+            }
+
+            // 9-10. Light
+            float gIn = std::max(0.0f, std::abs(v) - t.cellThreshold);
+            if (t.cellDriveExponent != 1.0f)
+                gIn = std::pow(gIn, t.cellDriveExponent);
+            lightState = lightState + (gIn - lightState) * (gIn > lightState ? attackCoef : releaseCoef);
+
+            // 11. Cell and its two memories (explicit Euler step)
+            {
+                const float X = cellState;
+                const float R1 = fastMem;
+                const float R2 = slowMem;
+                const float L = lightState;
+
+                float Xf = 0.0f;
+                if (X > 0.0f)
+                    Xf = t.fastExponent == 1.0f ? X : std::pow(X, t.fastExponent);
+
+                const float dR1 = (1.0f - R1) * t.fastGain * Xf - R1 / fastTime;
+                const float dR2 = (1.0f - R2) * t.slowGain * X - R2 / slowTime;
+                const float coupling =
+                    t.fastCouplingKnee > 0.0f
+                        ? t.fastCoupling / (1.0f + std::pow(X / t.fastCouplingKnee, t.fastCouplingKneePower))
+                        : t.fastCoupling;
+
+                cellState = std::max(0.0f, X + dt * ((L - X) / cellTime - t.cellSquareLoss * (X * X) -
+                                                     coupling * dR1 - t.slowCoupling * dR2));
+                fastMem = std::clamp(R1 + dt * dR1, 0.0f, 1.0f);
+                slowMem = std::clamp(R2 + dt * dR2, 0.0f, 1.0f);
+
+                emphLow = flushed(emphLow);
+                bLow = flushed(bLow);
+                lightState = flushed(lightState);
+                cellState = flushed(cellState);
+                fastMem = flushed(fastMem);
+                slowMem = flushed(slowMem);
+            }
+
+            // 12. Gain law
+            const float g = t.lightWeight * lightState + cellState;
+            f = g > 0.0f ? t.grScale * std::pow(g, k) : 0.0f;
+            if (t.grDirect != 0.0f)
+                f = std::max(0.0f, f + v * t.grDirect / detectorA);
+
+            // 13. Level-dependent distortion
+            float h = 0.0f;
+            if (c > 0.0f && P != 0.0f && f > 0.001f)
+            {
+                const float kappa = harmonicKneePower(f / t.harmonicKnee);
+                h = std::clamp(P / harmonicGrPower(f) * kappa / (kappa + 1.0f), -200.0f, 200.0f) * c;
+            }
+
+            // 14-15. Audio path up to each channel's peak candidate
+            const float a = 1.0f / (1.0f + f);
+            for (int n = 0; n < numCh; ++n)
+            {
+                float y = x[n] * a;
+                if (h != 0.0f)
+                    y = y + h * (y * y) + t.oddToEven * h * y * std::abs(y);
+
+                if (c > 0.0f)
+                {
+                    auto& ch = channels[n];
+                    ch.colourDcOut = cDcPole * (ch.colourDcOut + y - ch.colourDcIn);
+                    ch.colourDcIn = y;
+                    ch.colourLow = ch.colourLow + (ch.colourDcOut - ch.colourLow) * cLowCoef;
+
+                    const float nu = (ch.colourLow - ch.shelfState) * shCoef;
+                    const float lp = ch.shelfState + nu;
+                    ch.shelfState = lp + nu;
+                    const float sh = ch.colourLow + shGain * (ch.colourLow - lp);
+
+                    const float b = c == 1.0f ? sh : y + c * (sh - y);
+                    candidate[n] = b;
+                    spanB[n][i] = b;
+
+                    ch.colourDcOut = flushed(ch.colourDcOut);
+                    ch.colourLow = flushed(ch.colourLow);
+                    ch.shelfState = flushed(ch.shelfState);
+                }
+                else
+                {
+                    channelData[n][j] = flushed(y * G);
+                    candidate[n] = y;
                 }
             }
-            v = (y - z) / w;
-            integrator = flushed(y);
+            spanG[i] = G;
+            spanC[i] = c;
+
+            // 16. Feedback for the next sample, taken before the output gain
+            fb = signedPeak(candidate, numCh);
+
+            // 17. The gain reduction is only ever read after the last sample, so
+            // the logarithm is taken once below.
         }
 
-        // 8. Band-limited saturation of the low part of the detector signal
-        if (satS > 0.0f)
-        {
-            saturationLow = saturationLow + (v - saturationLow) * satA;
-            const float mu = saturationLow / satS;
-            float D;
-            if (std::abs(mu) < 0.05f)
-                D = satS * (mu * mu * mu) * (0.13333334f * (mu * mu) - 0.33333334f);
-            else
-                D = satS * std::tanh(mu) - saturationLow;
-            v = v + (D - (1.0f - satA) * saturationDeficit) / satA;
-            saturationDeficit = flushed(D);
-            saturationLow = flushed(saturationLow);
-        }
-
-        // 9-10. Light
-        float gIn = std::max(0.0f, std::abs(v) - t.cellThreshold);
-        if (t.cellDriveExponent != 1.0f)
-            gIn = std::pow(gIn, t.cellDriveExponent);
-        light = light + (gIn - light) * (gIn > light ? lightAttackCoef : lightReleaseCoef);
-
-        // 11. Cell and its two memories (explicit Euler step)
-        {
-            const float X = cell;
-            const float R1 = fastMemory;
-            const float R2 = slowMemory;
-            const float L = light;
-
-            float Xf = 0.0f;
-            if (X > 0.0f)
-                Xf = t.fastExponent == 1.0f ? X : std::pow(X, t.fastExponent);
-
-            const float dR1 = (1.0f - R1) * t.fastGain * Xf - R1 / fastTime;
-            const float dR2 = (1.0f - R2) * t.slowGain * X - R2 / slowTime;
-            const float coupling =
-                t.fastCouplingKnee > 0.0f
-                    ? t.fastCoupling / (1.0f + std::pow(X / t.fastCouplingKnee, t.fastCouplingKneePower))
-                    : t.fastCoupling;
-
-            cell = std::max(0.0f, X + dt * ((L - X) / cellTime - t.cellSquareLoss * (X * X) - coupling * dR1 -
-                                            t.slowCoupling * dR2));
-            fastMemory = std::clamp(R1 + dt * dR1, 0.0f, 1.0f);
-            slowMemory = std::clamp(R2 + dt * dR2, 0.0f, 1.0f);
-
-            emphasisLow = flushed(emphasisLow);
-            bassLow = flushed(bassLow);
-            light = flushed(light);
-            cell = flushed(cell);
-            fastMemory = flushed(fastMemory);
-            slowMemory = flushed(slowMemory);
-        }
-
-        // 12. Gain law
-        const float g = t.lightWeight * light + cell;
-        f = g > 0.0f ? t.grScale * std::pow(g, k) : 0.0f;
-        if (t.grDirect != 0.0f)
-            f = std::max(0.0f, f + v * t.grDirect / detectorA);
-
-        // 13. Level-dependent distortion
-        float h = 0.0f;
-        if (c > 0.0f && P != 0.0f && f > 0.001f)
-        {
-            const float kappa = qx::opalin::powKnee(f / t.harmonicKnee, t.harmonicKneePower);
-            h = std::clamp(P / qx::opalin::powKnee(f, t.harmonicGrPower) * kappa / (kappa + 1.0f), -200.0f, 200.0f) * c;
-        }
-
-        // 14-15. Audio path
-        const float a = 1.0f / (1.0f + f);
+        // Output pass: output gain, tube stage, output shaper and DC blocker of the coloured samples
         for (int n = 0; n < numCh; ++n)
         {
-            float y = x[n] * a;
-            if (h != 0.0f)
-                y = y + h * (y * y) + t.oddToEven * h * y * std::abs(y);
-
-            float out;
-            if (c > 0.0f)
+            auto& ch = channels[n];
+            float dcIn = ch.outputDcIn;
+            float dcOut = ch.outputDcOut;
+            float shaperLow = ch.outputShaperLow;
+            float* out = channelData[n] + start;
+            for (int i = 0; i < count; ++i)
             {
-                auto& ch = channels[n];
-                ch.colourDcOut = colourDcPole * (ch.colourDcOut + y - ch.colourDcIn);
-                ch.colourDcIn = y;
-                ch.colourLow = ch.colourLow + (ch.colourDcOut - ch.colourLow) * colourLowCoef;
-
-                const float nu = (ch.colourLow - ch.shelfState) * shelfCoef;
-                const float lp = ch.shelfState + nu;
-                ch.shelfState = lp + nu;
-                const float sh = ch.colourLow + shelfGain * (ch.colourLow - lp);
-
-                const float b = c == 1.0f ? sh : y + c * (sh - y);
-                candidate[n] = b;
-                const float o = b * G;
+                const float c = spanC[i];
+                if (!(c > 0.0f))
+                    continue;
+                const float o = spanB[n][i] * spanG[i];
 
                 const float tw = (o + t.tubeSquare * (o * o) - t.tubeCube * (o * o * o)) / t.tubeScale + t.tubeBias;
-                float tube =
-                    t.tubeScale * (qx::opalin::softClip(tw, t.clipPower, invClipPower, clipIdentity) - clipBias);
+                float tube = t.tubeScale * (qx::opalin::softClip(tw, t.clipPower, invClipPower, clipIdentity) - clipBias);
 
                 if (outputShaperUsed)
                 {
-                    ch.outputShaperLow = flushed(ch.outputShaperLow + (tube - ch.outputShaperLow) * shaperLowCoef);
-                    const float vo = std::clamp(ch.outputShaperLow * shaperScale, -8.0f, 8.0f);
+                    shaperLow = flushed(shaperLow + (tube - shaperLow) * shaperCoef);
+                    const float vo = std::clamp(shaperLow * shaperGain, -8.0f, 8.0f);
                     tube = tube - t.outputShapeCubic * (vo * vo * vo) - t.outputShapeSquare * (vo * vo);
                 }
 
-                const float od = outputDcPole * ch.outputDcOut + tube - ch.outputDcIn;
-                ch.outputDcIn = tube;
-                ch.outputDcOut = od;
+                const float od = oDcPole * dcOut + tube - dcIn;
+                dcIn = tube;
+                dcOut = flushed(od);
 
-                out = c == 1.0f ? od : o + c * (od - o);
-
-                ch.colourDcOut = flushed(ch.colourDcOut);
-                ch.colourLow = flushed(ch.colourLow);
-                ch.shelfState = flushed(ch.shelfState);
-                ch.outputDcOut = flushed(ch.outputDcOut);
+                out[i] = flushed(c == 1.0f ? od : o + c * (od - o));
             }
-            else
-            {
-                out = y * G;
-                candidate[n] = y;
-            }
-            channelData[n][j] = flushed(out);
+            ch.outputDcIn = dcIn;
+            ch.outputDcOut = dcOut;
+            ch.outputShaperLow = shaperLow;
         }
-
-        // 16. Feedback for the next sample, taken before the output gain
-        feedback = signedPeak(candidate, numCh);
-
-        // 17. The gain reduction is only ever read after the last sample, so
-        // the logarithm is taken once below.
     }
+
+    feedback = fb;
+    emphasisLow = emphLow;
+    bassLow = bLow;
+    light = lightState;
+    cell = cellState;
+    fastMemory = fastMem;
+    slowMemory = slowMem;
+    integrator = integ;
+    saturationLow = satLow;
+    saturationDeficit = satDeficit;
+    driveSmoother = drive;
+    gainSmoother = gainS;
+    emphasisSmoother = emph;
+    exponentSmoother = expo;
+    limitFeedSmoother = limitFeed;
+    colourSmoother = colourS;
 
     grDb = 20.0f * std::log10(1.0f + f);
     return grDb;

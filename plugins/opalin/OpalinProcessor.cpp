@@ -166,11 +166,15 @@ void OpalinAudioProcessor::processPiece(juce::AudioBuffer<float>& buffer, bool h
     oversampling->processSamplesUp(buffer.getArrayOfReadPointers(), ch, total);
     const int n = 2 * total;
 
+    // At a settled wet fraction of at least 0.9999 no sample is blended: the dry copy is never read.
+    const bool allWet = !wetMix.isSmoothing() && wetMix.getTargetValue() >= wetBlendLimit;
+
     float* channels[OpalinModel::maxChannels]{};
     for (int c = 0; c < ch; ++c)
     {
         channels[c] = oversampling->getUpsampled(c);
-        dryBuffer.copyFrom(c, 0, channels[c], n);
+        if (!allWet)
+            dryBuffer.copyFrom(c, 0, channels[c], n);
     }
 
     float* chunk[OpalinModel::maxChannels]{};
@@ -181,6 +185,8 @@ void OpalinAudioProcessor::processPiece(juce::AudioBuffer<float>& buffer, bool h
             chunk[c] = channels[c] + offset;
         model.process(chunk, ch, len);
 
+        if (allWet)
+            continue; // a settled smoother's next value is its target: nothing to step
         for (int i = 0; i < len; ++i)
         {
             const float wet = wetMix.getNextValue();

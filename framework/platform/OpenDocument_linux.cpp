@@ -1,9 +1,5 @@
 #include "platform/OpenDocument.h"
-
-#include <cerrno>
-#include <string>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "platform/Launch_linux.h"
 
 namespace qx::platform
 {
@@ -12,32 +8,6 @@ bool openDocument(const juce::File& file)
     if (!file.existsAsFile())
         return false;
 
-    // Everything the child needs is prepared before fork: after it, a multi-threaded host
-    // process may only exec or exit.
-    std::string path = file.getFullPathName().toStdString();
-    char opener[] = "xdg-open";
-    char* argv[] = {opener, path.data(), nullptr};
-
-    // Two forks, so the opener is adopted by init and never lingers as a zombie of the host.
-    const pid_t child = ::fork();
-    if (child < 0)
-        return false;
-
-    if (child == 0)
-    {
-        if (::fork() == 0)
-        {
-            ::setsid();
-            ::execvp(opener, argv);
-            ::_exit(127);
-        }
-        ::_exit(0);
-    }
-
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR)
-    {
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return launchOpener(file.getFullPathName().toStdString());
 }
 } // namespace qx::platform

@@ -1,40 +1,11 @@
 #include "platform/Reveal.h"
-
-#include <cerrno>
-#include <string>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "platform/Launch_linux.h"
 
 namespace qx::platform
 {
 bool revealToUser(const juce::File& file)
 {
     auto folder = file.isDirectory() ? file : file.getParentDirectory();
-
-    // Everything the child needs is prepared before fork: after it, a multi-threaded host
-    // process may only exec or exit.
-    std::string path = folder.getFullPathName().toStdString();
-    char opener[] = "xdg-open";
-    char* argv[] = {opener, path.data(), nullptr};
-
-    // Two forks, so the opener is adopted by init and never lingers as a zombie of the host.
-    const pid_t child = ::fork();
-    if (child < 0)
-        return false;
-
-    if (child == 0)
-    {
-        if (::fork() == 0)
-        {
-            ::setsid();
-            ::execvp(opener, argv);
-            ::_exit(127);
-        }
-        ::_exit(0);
-    }
-
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return launchOpener(folder.getFullPathName().toStdString());
 }
 } // namespace qx::platform

@@ -11,26 +11,9 @@ using qx::test::TempHome;
 
 namespace
 {
+using qx::test::ScopedEnv;
+
 /** Sets an environment variable for the lifetime of the object. */
-struct ScopedEnv
-{
-    ScopedEnv(const char* n, const juce::String& value) : name(n)
-    {
-        if (auto* v = std::getenv(name))
-            old = v, had = true;
-        ::setenv(name, value.toRawUTF8(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (had)
-            ::setenv(name, old.toRawUTF8(), 1);
-        else
-            ::unsetenv(name);
-    }
-    const char* name;
-    juce::String old;
-    bool had = false;
-};
 } // namespace
 
 TEST(Platform, LibraryIsTheXdgConfigFolderWhenAbsolute)

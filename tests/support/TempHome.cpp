@@ -44,6 +44,21 @@ TempHome::~TempHome()
     root.deleteRecursively();
 }
 
+ScopedEnv::ScopedEnv(const char* n, const juce::String& value) : name(n)
+{
+    if (auto* old = std::getenv(n))
+        previous = old, had = true;
+    ::setenv(n, value.toRawUTF8(), 1);
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (had)
+        ::setenv(name, previous.toRawUTF8(), 1);
+    else
+        ::unsetenv(name);
+}
+
 void pumpMessages(int milliseconds)
 {
     auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;

@@ -22,6 +22,20 @@ private:
     juce::StringPairArray saved;
 };
 
+/** Sets one environment variable for the lifetime of the object and puts the old value (or its absence)
+    back afterwards. */
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const juce::String& value);
+    ~ScopedEnv();
+
+private:
+    const char* name;
+    juce::String previous;
+    bool had = false;
+};
+
 /** Pumps the message loop for the given time, so async callbacks and timers run. */
 void pumpMessages(int milliseconds);
 } // namespace qx::test

@@ -10,25 +10,7 @@
 
 namespace
 {
-struct ScopedEnv
-{
-    ScopedEnv(const char* n, const juce::String& value) : name(n)
-    {
-        if (auto* old = std::getenv(n))
-            previous = old, had = true;
-        ::setenv(n, value.toRawUTF8(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (had)
-            ::setenv(name, previous.toRawUTF8(), 1);
-        else
-            ::unsetenv(name);
-    }
-    const char* name;
-    juce::String previous;
-    bool had = false;
-};
+using qx::test::ScopedEnv;
 
 int modeOf(const juce::File& f)
 {

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 namespace
 {
@@ -244,6 +247,14 @@ struct KneePower
     int kind;
 };
 
+inline bool sameFloat(float a, float b)
+{
+    std::uint32_t ua, ub;
+    std::memcpy(&ua, &a, sizeof ua);
+    std::memcpy(&ub, &b, sizeof ub);
+    return ua == ub;
+}
+
 // Samples per pass: the detector pass and the output pass each run over this many samples.
 constexpr int spanLength = 32;
 } // namespace
@@ -315,6 +326,7 @@ float OpalinModel::process(float* const* channelData, int channelCount, int numS
     float x[maxChannels];
     float candidate[maxChannels];
     float f = 0.0f;
+    float lastDrive = std::numeric_limits<float>::quiet_NaN(), lastDrivePower = 0.0f;
 
     // Per span: each sample's output gain and colour amount, and each channel's peak candidate
     // waiting for the output pass.
@@ -340,7 +352,14 @@ float OpalinModel::process(float* const* channelData, int channelCount, int numS
             const float l = advance(limitFeed, limitFeedT);
             const float c = advance(colourS, colourT);
 
-            const float P = driveWasSettled ? harmonic : t.harmonicScale * std::pow(d / driveNorm, t.drivePower);
+            // A drive that stops gliding short of its target (float steps too small to move it)
+            // repeats the same value: its power is then the same float as last time.
+            if (!driveWasSettled && !sameFloat(d, lastDrive))
+            {
+                lastDrive = d;
+                lastDrivePower = t.harmonicScale * std::pow(d / driveNorm, t.drivePower);
+            }
+            const float P = driveWasSettled ? harmonic : lastDrivePower;
 
             // 3. Input
             for (int n = 0; n < numCh; ++n)

@@ -56,6 +56,7 @@ TEST(OpalinModelLoop, SameFloatsAsThePlainLoop)
         {"limit mode", opalinParams(60.0f, 30.0f, 1), opalinParams(30.0f, 45.0f, 1, 100.0f), 2, 0.8f, 96000.0},
         {"colour glides off", opalinParams(70.0f), opalinParams(70.0f, 30.0f, 0, 50.0f, false), 2, 0.6f, 96000.0},
         {"colour glides on", opalinParams(70.0f, 30.0f, 0, 0.0f, false), opalinParams(40.0f), 2, 0.6f, 192000.0},
+        {"drive stops short of its target", opalinParams(30.0f), opalinParams(100.0f), 2, 0.5f, 192000.0},
         {"drive glides, mono", opalinParams(20.0f), opalinParams(90.0f, 70.0f, 0, 0.0f), 1, 0.7f, 96000.0},
         {"eight channels", opalinParams(65.0f), opalinParams(35.0f, 20.0f, 1), 8, 0.5f, 384000.0},
         {"quiet", opalinParams(50.0f), opalinParams(50.0f), 2, 1.0e-4f, 96000.0},
@@ -115,4 +116,17 @@ TEST(OpalinModelLoop, SameFloatsAsThePlainLoop)
                     << b.data[(size_t)c][(size_t)i];
         expectSameState(fast, plain);
     }
+}
+
+// The case above where a drive glide ends a few float steps short of its target, so the model
+// keeps using the glide's last drive (and its power) instead of the settled one.
+TEST(OpalinModelLoop, DriveGlideCanStopShortOfItsTarget)
+{
+    OpalinModel m = makeOpalin(opalinParams(30.0f), 2, 192000.0);
+    m.setParameters(opalinParams(100.0f));
+    Planar buffer(2, 192000);
+    fillSine(buffer, 0.5f, 440.0, 192000.0);
+    runChunks(m, buffer);
+    EXPECT_NE(m.driveSmoother.stage2, m.driveTarget);
+    EXPECT_NEAR(m.driveSmoother.stage2, m.driveTarget, 1.0e-4f * m.driveTarget);
 }

@@ -77,10 +77,27 @@ float textWidth(const juce::String& text, float capHeight, Weight weight, float 
     return qx::compat::stringWidth(font, text) - tracking * font.getHeight();
 }
 
+namespace
+{
+thread_local std::vector<PlacedMark>* markRecorder = nullptr;
+}
+
+void setMarkRecorder(std::vector<PlacedMark>* recorder)
+{
+    markRecorder = recorder;
+}
+
+void recordMark(const PlacedMark& mark)
+{
+    if (markRecorder != nullptr)
+        markRecorder->push_back(mark);
+}
+
 void drawText(juce::Graphics& g, const juce::String& text, float capHeight, Weight weight, float x, float y,
               juce::Colour colour, Anchor anchor, float tracking)
 {
     auto p = textPath(text, capHeight, weight, x, y, anchor, tracking);
+    recordMark({text, p.getBounds(), false});
     g.setColour(colour);
     g.fillPath(p);
 }

@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
+#include <vector>
 #include <functional>
 
 namespace qx::artgen
@@ -40,6 +41,19 @@ juce::Path textPath(const juce::String& text, float capHeight, Weight weight, fl
 /** Fill a line of text in a colour, with an optional engraved look (a faint light edge below). */
 void drawText(juce::Graphics& g, const juce::String& text, float capHeight, Weight weight, float x, float y,
               juce::Colour colour, Anchor anchor = Anchor::centre, float tracking = 0.0f);
+
+/** Something printed or fitted on a plate, where it ended up: a legend's outline box or a screw head. */
+struct PlacedMark
+{
+    juce::String what; // the legend's text, or "screw"
+    juce::Rectangle<float> box;
+    bool screw = false;
+};
+
+/** While a list is set on this thread, drawText and the plates' screws note where they land in it, so the
+    layout of a plate can be checked (legends clear of each other and of the screws). nullptr stops it. */
+void setMarkRecorder(std::vector<PlacedMark>* recorder);
+void recordMark(const PlacedMark& mark);
 
 /** Width of a line of text at the given cap height. */
 float textWidth(const juce::String& text, float capHeight, Weight weight, float tracking = 0.0f);

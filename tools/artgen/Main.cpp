@@ -1,10 +1,13 @@
 // Build-time generator of the panel artwork and the companion application's images.
 //
-//   qx_artgen --fonts <dir> --out <dir> [--sheet <file.png>] [--stamp <file>]
+//   qx_artgen --fonts <dir> --out <dir> [--sheet <file.png>] [--stamp <file>] [--layout <file.txt>]
 //
+// --layout lists where each plate's legends and screws landed (plate, kind, box, text; one a line,
+// tab-separated), for the tests' layout checks.
 // Writes <out>/korrin/*, <out>/opalin/*, <out>/teskar/*, a contact sheet with every image, and
 // last the stamp file the build waits for. The same sources always give the same bytes.
 #include "Catalogue.h"
+#include "Plates.h"
 
 #include <atomic>
 #include <iostream>
@@ -55,6 +58,7 @@ int main(int argc, char** argv)
         args.add(juce::String::fromUTF8(argv[i]));
     const auto fonts = argument(args, "--fonts"), out = argument(args, "--out");
     const auto sheetPath = argument(args, "--sheet"), stampPath = argument(args, "--stamp");
+    const auto layoutPath = argument(args, "--layout");
     if (fonts.isEmpty() || out.isEmpty())
     {
         std::cerr << "usage: qx_artgen --fonts <dir> --out <dir> [--sheet <file.png>] [--stamp <file>]\n";
@@ -122,6 +126,26 @@ int main(int argc, char** argv)
         sheetWriter.join();
     if (!ok)
         return 1;
+
+    if (layoutPath.isNotEmpty())
+    {
+        juce::String list;
+        const std::pair<const char*, juce::Image (*)()> plates[] = {{"korrin", drawKorrinPlate},
+                                                                     {"opalin", drawOpalinPlate}};
+        for (const auto& [name, draw] : plates)
+        {
+            std::vector<PlacedMark> marks;
+            setMarkRecorder(&marks);
+            draw();
+            setMarkRecorder(nullptr);
+            for (const auto& m : marks)
+                list << name << "\t" << (m.screw ? "screw" : "legend") << "\t" << m.box.getX() << "\t"
+                     << m.box.getY() << "\t" << m.box.getWidth() << "\t" << m.box.getHeight() << "\t" << m.what
+                     << "\n";
+        }
+        if (!writeIfChanged(juce::File(layoutPath), juce::MemoryBlock(list.toRawUTF8(), list.getNumBytesAsUTF8())))
+            return 1;
+    }
 
     if (stampPath.isNotEmpty())
     {

@@ -52,6 +52,7 @@ float painted(int x, int y, uint32_t seed)
 // A pan-head screw at (x, y): chrome head with a cross.
 void drawScrew(juce::Graphics& g, float x, float y, float radius, uint32_t seed)
 {
+    recordMark({"screw", {x - radius, y - radius, 2.0f * radius, 2.0f * radius}, true});
     const int size = (int)std::ceil(radius * 2.6f);
     const float c = size / 2.0f;
     juce::Image head = blank(size, size, true);

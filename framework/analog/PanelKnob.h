@@ -7,11 +7,11 @@ namespace qx::analog
 /** How one panel knob is drawn and where its turn starts and ends. */
 struct PanelKnobLook
 {
-    const char* strip;       ///< film strip asset name (static text)
-    int frames = 45;         ///< frames of the strip
-    double spinClip = 0.0;   ///< > 0: the inner part of this radius fraction turns; 0: frames cross-fade
-    float arcStart = 0.0f;   ///< rotary start angle, radians clockwise from 12 o'clock
-    float arcEnd = 0.0f;     ///< rotary end angle
+    const char* strip;     ///< film strip asset name (static text)
+    int frames = 45;       ///< frames of the strip
+    double spinClip = 0.0; ///< > 0: the inner part of this radius fraction turns; 0: frames cross-fade
+    float arcStart = 0.0f; ///< rotary start angle, radians clockwise from 12 o'clock
+    float arcEnd = 0.0f;   ///< rotary end angle
 };
 
 /** Makes `knob` a panel knob bound to the parameter `paramID` of `state`: drawn by `lookAndFeel` from the

@@ -25,9 +25,9 @@ constexpr const char* meterTips[4] = {"Meter shows gain reduction", "Meter shows
                                       "Meter shows output level, 0 VU = -18 dBFS", "Meter off"};
 
 // Design rectangles on the 1920-pixel plate.
-const juce::Rectangle<float> inputRect{181, 55, 222, 222}, outputRect{579, 55, 222, 222},
-    attackRect{949, 51, 102, 102}, releaseRect{949, 199, 102, 102}, mixRect{455, 222, 72, 72},
-    colourRect{461, 78, 60, 60}, powerRect{1806, 192, 68, 68}, lampRect{1811.4f, 91.4f, 57.2f, 57.2f};
+const juce::Rectangle<float> inputRect{181, 55, 222, 222}, outputRect{579, 55, 222, 222}, attackRect{949, 51, 102, 102},
+    releaseRect{949, 199, 102, 102}, mixRect{455, 222, 72, 72}, colourRect{461, 78, 60, 60},
+    powerRect{1806, 192, 68, 68}, lampRect{1811.4f, 91.4f, 57.2f, 57.2f};
 constexpr float ratioY[4] = {232, 178, 124, 70}; // 4:1 at the bottom, 20:1 at the top
 constexpr float meterY[4] = {70, 124, 178, 232}; // GR at the top, OFF at the bottom
 
@@ -66,8 +66,7 @@ KorrinPanel::KorrinPanel(KorrinAudioProcessor& p)
                           const auto n = int(std::lround(v));
                           for (int i = 0; i < 4; ++i)
                               if (ratioButtons[size_t(i)] != nullptr)
-                                  ratioButtons[size_t(i)]->setToggleState(n == i || n == 4,
-                                                                          juce::dontSendNotification);
+                                  ratioButtons[size_t(i)]->setToggleState(n == i || n == 4, juce::dontSendNotification);
                       }),
       meterAttachment(*p.apvts.getParameter("meter"),
                       [this](float v)
@@ -77,10 +76,9 @@ KorrinPanel::KorrinPanel(KorrinAudioProcessor& p)
                               if (meterButtons[size_t(i)] != nullptr)
                                   meterButtons[size_t(i)]->setToggleState(n == i, juce::dontSendNotification);
                       }),
-      colourToggle("Colour", "korrin_toggle_colour.png"),
-      powerToggle("Power", "korrin_toggle_power.png"),
-      powerLamp("korrin_lamp.png"),
-      meter(meterStyle(), [this] { return meterLevel(); }, [this] { return meterActive(); })
+      colourToggle("Colour", "korrin_toggle_colour.png"), powerToggle("Power", "korrin_toggle_power.png"),
+      powerLamp("korrin_lamp.png"), meter(
+                                        meterStyle(), [this] { return meterLevel(); }, [this] { return meterActive(); })
 {
     setupKnob(inputKnob, knobAttachments[0], "input", "korrin_knob_input.png",
               "Input: drive into the fixed threshold (more = more compression)");
@@ -170,9 +168,12 @@ float KorrinPanel::meterLevel() const
 {
     switch (int(std::lround(rawValue("meter"))))
     {
-        case 1: return processor.outputLevelDb.load() + 14.0f; // 0 VU = -14 dBFS
-        case 2: return processor.outputLevelDb.load() + 18.0f; // 0 VU = -18 dBFS
-        default: return -processor.gainReductionDb.load();    // rests at 0 VU, falls by the reduction
+    case 1:
+        return processor.outputLevelDb.load() + 14.0f; // 0 VU = -14 dBFS
+    case 2:
+        return processor.outputLevelDb.load() + 18.0f; // 0 VU = -18 dBFS
+    default:
+        return -processor.gainReductionDb.load(); // rests at 0 VU, falls by the reduction
     }
 }
 

@@ -38,13 +38,12 @@ qx::analog::PlateMeter::Style meterStyle()
 } // namespace
 
 OpalinPanel::OpalinPanel(OpalinAudioProcessor& p)
-    : processor(p),
-      modeToggle("Mode", "opalin_toggle_mode.png"),
-      powerToggle("Power", "opalin_toggle_power.png"),
+    : processor(p), modeToggle("Mode", "opalin_toggle_mode.png"), powerToggle("Power", "opalin_toggle_power.png"),
       colourToggle("Tube", "opalin_toggle_tube.png"),
       modeAttachment(*p.apvts.getParameter("mode"),
                      [this](float v) { modeToggle.setToggleState(v > 0.5f, juce::dontSendNotification); }),
-      meter(meterStyle(), [this] { return meterLevel(); }, [this] { return meterActive(); })
+      meter(
+          meterStyle(), [this] { return meterLevel(); }, [this] { return meterActive(); })
 {
     const auto pi = juce::MathConstants<float>::pi;
     setupKnob(gainKnob, knobAttachments[0], "gain", "opalin_knob_gain.png", 45, 1.25f * pi, 2.75f * pi,
@@ -53,8 +52,8 @@ OpalinPanel::OpalinPanel(OpalinAudioProcessor& p)
               2.75f * pi, "Peak Reduction: how hard the optical cell levels");
     setupKnob(meterKnob, knobAttachments[2], "meter", "opalin_knob_selector.png", 25, 5.0f * pi / 3.0f,
               7.0f * pi / 3.0f, "Meter: Output +10 / Gain Reduction / Output +4");
-    setupKnob(emphasisKnob, knobAttachments[3], "emphasis", "opalin_knob_emphasis.png", 45, 1.25f * pi,
-              2.75f * pi, "HF Emphasis: more reduction on bright, sibilant material");
+    setupKnob(emphasisKnob, knobAttachments[3], "emphasis", "opalin_knob_emphasis.png", 45, 1.25f * pi, 2.75f * pi,
+              "HF Emphasis: more reduction on bright, sibilant material");
     setupKnob(mixKnob, knobAttachments[4], "mix", "opalin_knob_mix.png", 45, 1.25f * pi, 2.75f * pi,
               "Mix: blend with the dry signal");
 
@@ -62,7 +61,8 @@ OpalinPanel::OpalinPanel(OpalinAudioProcessor& p)
     meterKnob.setMouseDragSensitivity(90);
 
     modeToggle.setTooltip("Limit (up) / Compress (down)");
-    modeToggle.onClick = [this] { modeAttachment.setValueAsCompleteGesture(modeToggle.getToggleState() ? 1.0f : 0.0f); };
+    modeToggle.onClick = [this]
+    { modeAttachment.setValueAsCompleteGesture(modeToggle.getToggleState() ? 1.0f : 0.0f); };
     modeAttachment.sendInitialUpdate();
     addAndMakeVisible(modeToggle);
 
@@ -89,8 +89,8 @@ OpalinPanel::~OpalinPanel()
 }
 
 void OpalinPanel::setupKnob(juce::Slider& knob, std::unique_ptr<SliderAttachment>& attachment,
-                            const juce::String& paramID, const char* image, int frames, float arcStart,
-                            float arcEnd, const juce::String& tooltip)
+                            const juce::String& paramID, const char* image, int frames, float arcStart, float arcEnd,
+                            const juce::String& tooltip)
 {
     attachment = qx::analog::setupPanelKnob(knob, *this, lookAndFeel, processor.apvts, paramID,
                                             {image, frames, 0.0, arcStart, arcEnd}, tooltip);
@@ -106,9 +106,12 @@ float OpalinPanel::meterLevel() const
 {
     switch (int(std::lround(rawValue("meter"))))
     {
-        case 0: return processor.outputLevelDb.load() + 12.0f; // "Output +10": 0 VU = -12 dBFS
-        case 2: return processor.outputLevelDb.load() + 18.0f; // "Output +4": 0 VU = -18 dBFS
-        default: return -processor.gainReductionDb.load();
+    case 0:
+        return processor.outputLevelDb.load() + 12.0f; // "Output +10": 0 VU = -12 dBFS
+    case 2:
+        return processor.outputLevelDb.load() + 18.0f; // "Output +4": 0 VU = -18 dBFS
+    default:
+        return -processor.gainReductionDb.load();
     }
 }
 

@@ -26,9 +26,10 @@ std::map<juce::String, std::vector<Mark>> readLayout()
         const auto f = juce::StringArray::fromTokens(line, "\t", "");
         if (f.size() < 7)
             continue;
-        plates[f[0]].push_back({f[6],
-                                {f[2].getFloatValue(), f[3].getFloatValue(), f[4].getFloatValue(), f[5].getFloatValue()},
-                                f[1] == "screw"});
+        plates[f[0]].push_back(
+            {f[6],
+             {f[2].getFloatValue(), f[3].getFloatValue(), f[4].getFloatValue(), f[5].getFloatValue()},
+             f[1] == "screw"});
     }
     return plates;
 }
@@ -62,8 +63,10 @@ std::vector<Cover> covers(const juce::String& plate)
     }
     else
     {
-        out = {{"gain knob", cap(560, 300, 0.6f * 81), true},    {"peak knob", cap(1360, 300, 0.6f * 81), true},
-               {"selector", cap(1580, 196, 0.6f * 60), true},    {"emphasis", cap(1752, 196, 0.6f * 39), true},
+        out = {{"gain knob", cap(560, 300, 0.6f * 81), true},
+               {"peak knob", cap(1360, 300, 0.6f * 81), true},
+               {"selector", cap(1580, 196, 0.6f * 60), true},
+               {"emphasis", cap(1752, 196, 0.6f * 39), true},
                {"mix", cap(1752, 384, 0.6f * 39), true}};
     }
     return out;

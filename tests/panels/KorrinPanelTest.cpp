@@ -17,8 +17,8 @@ std::vector<bool> lit(const std::vector<juce::Component*>& keys)
 
 void click(juce::Component* key, bool shift)
 {
-    juce::ModifierKeys::currentModifiers = shift ? juce::ModifierKeys(juce::ModifierKeys::shiftModifier)
-                                                 : juce::ModifierKeys();
+    juce::ModifierKeys::currentModifiers =
+        shift ? juce::ModifierKeys(juce::ModifierKeys::shiftModifier) : juce::ModifierKeys();
     dynamic_cast<juce::Button*>(key)->triggerClick();
     pumpMessages(20);
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys();

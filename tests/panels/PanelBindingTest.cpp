@@ -40,65 +40,65 @@ TEST(PanelBinding, EveryControlDrivesItsParameterAndFollowsAutomation)
 
         switch (row.kind)
         {
-            case ControlKind::knob:
+        case ControlKind::knob:
+        {
+            auto* knob = dynamic_cast<juce::Slider*>(controls[0]);
+            ASSERT_NE(knob, nullptr);
+            EXPECT_EQ(knob->getMinimum(), double(range.start));
+            EXPECT_EQ(knob->getMaximum(), double(range.end));
+            for (double proportion : {0.0, 0.37, 1.0})
             {
-                auto* knob = dynamic_cast<juce::Slider*>(controls[0]);
-                ASSERT_NE(knob, nullptr);
-                EXPECT_EQ(knob->getMinimum(), double(range.start));
-                EXPECT_EQ(knob->getMaximum(), double(range.end));
-                for (double proportion : {0.0, 0.37, 1.0})
-                {
-                    knob->setValue(knob->proportionOfLengthToValue(proportion), juce::sendNotificationSync);
-                    expectValue(*parameter, float(knob->getValue()), open.plain(row.paramID));
-                }
-                for (float proportion : {0.2f, 0.9f})
-                {
-                    const auto value = range.convertFrom0to1(proportion);
-                    open.automate(row.paramID, value);
-                    expectValue(*parameter, open.plain(row.paramID), float(knob->getValue()));
-                }
-                break;
+                knob->setValue(knob->proportionOfLengthToValue(proportion), juce::sendNotificationSync);
+                expectValue(*parameter, float(knob->getValue()), open.plain(row.paramID));
             }
-            case ControlKind::toggle:
+            for (float proportion : {0.2f, 0.9f})
             {
-                auto* toggle = dynamic_cast<juce::Button*>(controls[0]);
-                ASSERT_NE(toggle, nullptr);
-                for (int click = 0; click < 2; ++click)
-                {
-                    const auto before = toggle->getToggleState();
-                    EXPECT_EQ(open.plain(row.paramID) > 0.5f, before);
-                    clickLever(*toggle);
-                    EXPECT_NE(toggle->getToggleState(), before);
-                    EXPECT_EQ(open.plain(row.paramID) > 0.5f, !before);
-                }
-                for (float value : {0.0f, 1.0f, 0.0f})
-                {
-                    open.automate(row.paramID, value);
-                    EXPECT_EQ(toggle->getToggleState(), value > 0.5f);
-                }
-                break;
+                const auto value = range.convertFrom0to1(proportion);
+                open.automate(row.paramID, value);
+                expectValue(*parameter, open.plain(row.paramID), float(knob->getValue()));
             }
-            case ControlKind::keys:
+            break;
+        }
+        case ControlKind::toggle:
+        {
+            auto* toggle = dynamic_cast<juce::Button*>(controls[0]);
+            ASSERT_NE(toggle, nullptr);
+            for (int click = 0; click < 2; ++click)
             {
-                for (int i = 0; i < row.controls; ++i)
-                {
-                    auto* key = dynamic_cast<qx::analog::StripButton*>(controls[size_t(i)]);
-                    ASSERT_NE(key, nullptr);
-                    key->triggerClick();
-                    pumpMessages(20);
-                    EXPECT_EQ(int(std::lround(open.plain(row.paramID))), i);
-                    for (int j = 0; j < row.controls; ++j)
-                        EXPECT_EQ(controls[size_t(j)]->getProperties()["qx_param"].toString(), row.paramID);
-                }
-                for (int i = row.controls; --i >= 0;)
-                {
-                    open.automate(row.paramID, float(i));
-                    for (int j = 0; j < row.controls; ++j)
-                        EXPECT_EQ(dynamic_cast<juce::Button*>(controls[size_t(j)])->getToggleState(), i == j)
-                            << "value " << i << ", key " << j;
-                }
-                break;
+                const auto before = toggle->getToggleState();
+                EXPECT_EQ(open.plain(row.paramID) > 0.5f, before);
+                clickLever(*toggle);
+                EXPECT_NE(toggle->getToggleState(), before);
+                EXPECT_EQ(open.plain(row.paramID) > 0.5f, !before);
             }
+            for (float value : {0.0f, 1.0f, 0.0f})
+            {
+                open.automate(row.paramID, value);
+                EXPECT_EQ(toggle->getToggleState(), value > 0.5f);
+            }
+            break;
+        }
+        case ControlKind::keys:
+        {
+            for (int i = 0; i < row.controls; ++i)
+            {
+                auto* key = dynamic_cast<qx::analog::StripButton*>(controls[size_t(i)]);
+                ASSERT_NE(key, nullptr);
+                key->triggerClick();
+                pumpMessages(20);
+                EXPECT_EQ(int(std::lround(open.plain(row.paramID))), i);
+                for (int j = 0; j < row.controls; ++j)
+                    EXPECT_EQ(controls[size_t(j)]->getProperties()["qx_param"].toString(), row.paramID);
+            }
+            for (int i = row.controls; --i >= 0;)
+            {
+                open.automate(row.paramID, float(i));
+                for (int j = 0; j < row.controls; ++j)
+                    EXPECT_EQ(dynamic_cast<juce::Button*>(controls[size_t(j)])->getToggleState(), i == j)
+                        << "value " << i << ", key " << j;
+            }
+            break;
+        }
         }
     }
 }
@@ -116,7 +116,8 @@ TEST(PanelBinding, TheNeedleReadsTheMeterChoiceAndRestsWithThePowerOff)
         open.automate("power", powered ? 1.0f : 0.0f);
         for (const auto& c : panelProduct().meterCases)
         {
-            SCOPED_TRACE(juce::String("meter ") + juce::String(c.meterChoice) + ", power " + juce::String(int(powered)));
+            SCOPED_TRACE(juce::String("meter ") + juce::String(c.meterChoice) + ", power " +
+                         juce::String(int(powered)));
             open.automate("meter", float(c.meterChoice));
             output = c.outputDb;
             reduction = c.gainReductionDb;
@@ -141,9 +142,8 @@ TEST(PanelBinding, KnobsTurnByDragWheelAndReturnHomeOnDoubleClick)
         auto* knob = dynamic_cast<juce::Slider*>(open.controlsFor(row.paramID)[0]);
         auto* parameter = open.state().getParameter(row.paramID);
         const auto home = parameter->convertFrom0to1(parameter->getDefaultValue());
-        const auto fullDrag = juce::String(row.paramID) == "meter" && juce::String(panelProduct().name) == "opalin"
-                                  ? 90.0f
-                                  : 260.0f;
+        const auto fullDrag =
+            juce::String(row.paramID) == "meter" && juce::String(panelProduct().name) == "opalin" ? 90.0f : 260.0f;
 
         // Travel, not value: the reversed knobs turn clockwise towards their smaller values.
         knob->setValue(knob->proportionOfLengthToValue(0.1), juce::sendNotificationSync);
@@ -156,6 +156,21 @@ TEST(PanelBinding, KnobsTurnByDragWheelAndReturnHomeOnDoubleClick)
         EXPECT_NEAR(knob->valueToProportionOfLength(knob->getValue()), start + 0.5, 0.02)
             << "half the drag distance turns half the range";
         expectValue(*parameter, float(knob->getValue()), open.plain(row.paramID));
+
+        // With Shift held the same drag turns it finely (a selector of a few positions has no fine travel).
+        if (dynamic_cast<juce::AudioParameterChoice*>(parameter) == nullptr)
+        {
+            const auto shift =
+                juce::ModifierKeys(juce::ModifierKeys::shiftModifier | juce::ModifierKeys::leftButtonModifier);
+            knob->setValue(knob->proportionOfLengthToValue(0.1), juce::sendNotificationSync);
+            const auto from = knob->valueToProportionOfLength(knob->getValue());
+            knob->mouseDown(mouseAt(*knob, down, down, shift));
+            knob->mouseDrag(mouseAt(*knob, up, down, shift));
+            knob->mouseUp(mouseAt(*knob, up, down, shift));
+            const auto fine = knob->valueToProportionOfLength(knob->getValue()) - from;
+            EXPECT_GT(fine, 0.0);
+            EXPECT_LT(fine, 0.15) << "fine drag";
+        }
 
         const auto before = knob->valueToProportionOfLength(knob->getValue());
         juce::MouseWheelDetails wheel{0.0f, 0.25f, false, false, false};

@@ -24,8 +24,7 @@ struct OpenEditor
     /** The panel's controls that name `paramID` in "qx_param", in the panel's child order. */
     std::vector<juce::Component*> controlsFor(const juce::String& paramID) const;
     /** The first panel child of type T. */
-    template <typename T>
-    T* find() const
+    template <typename T> T* find() const
     {
         for (auto* c : panel->getChildren())
             if (auto* t = dynamic_cast<T*>(c))

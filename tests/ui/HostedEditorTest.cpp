@@ -168,5 +168,6 @@ TEST_P(HostedEditor, PanelsOpenAndCloseAtEverySizeWhileTheAudioThreadRuns)
 }
 
 INSTANTIATE_TEST_SUITE_P(Products, HostedEditor,
-                         ::testing::Values(Product{"Korrin", 241, 254 + 47, 860}, Product{"Opalin", 342, 380 + 47, 800}),
+                         ::testing::Values(Product{"Korrin", 241, 254 + 47, 860},
+                                           Product{"Opalin", 342, 380 + 47, 800}),
                          [](const auto& info) { return std::string(info.param.name); });

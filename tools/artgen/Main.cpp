@@ -131,7 +131,7 @@ int main(int argc, char** argv)
     {
         juce::String list;
         const std::pair<const char*, juce::Image (*)()> plates[] = {{"korrin", drawKorrinPlate},
-                                                                     {"opalin", drawOpalinPlate}};
+                                                                    {"opalin", drawOpalinPlate}};
         for (const auto& [name, draw] : plates)
         {
             std::vector<PlacedMark> marks;
@@ -139,9 +139,8 @@ int main(int argc, char** argv)
             draw();
             setMarkRecorder(nullptr);
             for (const auto& m : marks)
-                list << name << "\t" << (m.screw ? "screw" : "legend") << "\t" << m.box.getX() << "\t"
-                     << m.box.getY() << "\t" << m.box.getWidth() << "\t" << m.box.getHeight() << "\t" << m.what
-                     << "\n";
+                list << name << "\t" << (m.screw ? "screw" : "legend") << "\t" << m.box.getX() << "\t" << m.box.getY()
+                     << "\t" << m.box.getWidth() << "\t" << m.box.getHeight() << "\t" << m.what << "\n";
         }
         if (!writeIfChanged(juce::File(layoutPath), juce::MemoryBlock(list.toRawUTF8(), list.getNumBytesAsUTF8())))
             return 1;

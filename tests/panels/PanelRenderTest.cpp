@@ -13,7 +13,9 @@ void settle(OpenEditor& open)
     if (auto* meter = open.find<qx::analog::PlateMeter>())
         for (int i = 0; i < 400; ++i)
             meter->timerCallback();
-    pumpMessages(400); // levers, keys and lamps glide to their places
+    // Keys and levers start gliding when they are painted: paint once off-screen, then let them arrive.
+    open.editor->createComponentSnapshot(open.editor->getLocalBounds());
+    pumpMessages(400);
 }
 
 juce::Image render(OpenEditor& open, const juce::String& what)

@@ -1,14 +1,12 @@
 // QX Teskar: the program object, its main window and its tray icon.
-#include "core/StarSquare.h"
 #include "core/Teskar.h"
+#include "core/TrayIcon.h"
 #include "core/platform/Tray.h"
 #include "window/MainComponent.h"
 
 #if JUCE_LINUX
 #include "core/platform/Instance.h"
 #endif
-
-#include "analog/NamedResources.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
@@ -25,60 +23,6 @@ void askToQuit()
         app->systemRequestedQuit();
 }
 } // namespace
-
-/** The menu-bar (tray) icon with its small menu. */
-class TrayIcon : public juce::SystemTrayIconComponent
-{
-public:
-    explicit TrayIcon(std::function<void()> show) : showWindow(std::move(show))
-    {
-        setIconImage(draw(juce::Colours::white), draw(juce::Colours::black));
-        setIconTooltip("QX Teskar");
-    }
-
-    ~TrayIcon() override = default;
-
-    /** The logo's star as a single-colour 36 x 36 silhouette; blank when the logo is missing. */
-    juce::Image draw(juce::Colour colour) const
-    {
-        juce::Image icon(juce::Image::ARGB, 36, 36, true);
-
-        int size = 0;
-        const char* data = BinaryData::getNamedResource("logo_star_png", size);
-        if (data == nullptr || size <= 0)
-            return icon;
-        const auto source = juce::ImageFileFormat::loadFrom(data, (size_t) size);
-        if (! source.isValid())
-            return icon;
-
-        const auto square = starSquare(source);
-        if (square.isEmpty())
-            return icon;
-
-        const auto crop = source.getClippedImage(square);
-        juce::Graphics g(icon);
-        g.setColour(colour);
-        g.drawImage(crop, juce::Rectangle<float>(1.0f, 1.0f, 34.0f, 34.0f), juce::RectanglePlacement::centred, true);
-        return icon;
-    }
-
-    void mouseDown(const juce::MouseEvent&) override
-    {
-        juce::PopupMenu menu;
-        menu.addItem("Open QX Teskar", showWindow);
-        menu.addSeparator();
-        menu.addItem("Quit QX Teskar", [] { askToQuit(); });
-#if JUCE_MAC
-        showDropdownMenu(menu);
-#else
-        const auto at = juce::Desktop::getMousePosition();
-        menu.showMenuAsync(juce::PopupMenu::Options().withTargetScreenArea({at.x, at.y, 1, 1}));
-#endif
-    }
-
-private:
-    std::function<void()> showWindow;
-};
 
 class QXTeskarApplication : public juce::JUCEApplication
 {
@@ -157,10 +101,12 @@ public:
         }
 
 #if JUCE_LINUX
-        instance->listen([](const juce::String& text) {
-            if (auto* app = juce::JUCEApplicationBase::getInstance())
-                app->anotherInstanceStarted(text);
-        });
+        instance->listen(
+            [](const juce::String& text)
+            {
+                if (auto* app = juce::JUCEApplicationBase::getInstance())
+                    app->anotherInstanceStarted(text);
+            });
 #endif
 
         mainWindow = std::make_unique<MainWindow>();
@@ -187,7 +133,10 @@ public:
         juce::Process::makeForegroundProcess();
     }
 
-    void systemRequestedQuit() override { quit(); }
+    void systemRequestedQuit() override
+    {
+        quit();
+    }
 
 private:
     void finish(int exitCode)

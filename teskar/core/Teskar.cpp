@@ -33,9 +33,9 @@ bool isSystemArgument(const juce::String& argument)
 juce::String fetchPublished()
 {
     const auto fetched = fetchManifest();
-    if (! fetched.ok)
+    if (!fetched.ok)
         return fetched.message;
-    if (! manifest().valid)
+    if (!manifest().valid)
         return "nothing published";
     return {};
 }
@@ -101,7 +101,8 @@ int install(const juce::String& id)
         return 1;
     }
     double lastPrinted = -1.0;
-    const auto printProgress = [&lastPrinted](double p) {
+    const auto printProgress = [&lastPrinted](double p)
+    {
         if (p - lastPrinted >= 0.25)
         {
             lastPrinted = p;
@@ -126,7 +127,7 @@ juce::StringArray commandLineArguments(const juce::StringArray& passed)
             if (argument.isNotEmpty() && isQuote(argument.getLastCharacter()))
                 argument = argument.dropLastCharacters(1);
         }
-        if (! isSystemArgument(argument))
+        if (!isSystemArgument(argument))
             arguments.add(argument);
     }
     return arguments;
@@ -134,7 +135,7 @@ juce::StringArray commandLineArguments(const juce::StringArray& passed)
 
 bool isCommandLine(const juce::StringArray& arguments)
 {
-    return ! arguments.isEmpty() && arguments[0].startsWith("--");
+    return !arguments.isEmpty() && arguments[0].startsWith("--");
 }
 
 juce::String usageText()
@@ -152,18 +153,17 @@ juce::String alreadyRunningText()
 juce::String passwordFromStdin()
 {
     std::string line;
-    if (! std::getline(std::cin, line))
+    if (!std::getline(std::cin, line))
         line.clear();
-    while (! line.empty() && (line.back() == '\r' || line.back() == '\n'))
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
         line.pop_back();
-    return juce::String::fromUTF8(line.data(), (int) line.size());
+    return juce::String::fromUTF8(line.data(), (int)line.size());
 }
 
 juce::String writePngFile(const juce::Image& image, const juce::File& target)
 {
-    const auto failed = [&target](const juce::String& why) {
-        return "Could not write " + target.getFullPathName() + (why.isEmpty() ? "." : ": " + why + ".");
-    };
+    const auto failed = [&target](const juce::String& why)
+    { return "Could not write " + target.getFullPathName() + (why.isEmpty() ? "." : ": " + why + "."); };
 
     juce::TemporaryFile temporary(target, juce::TemporaryFile::useHiddenFile);
     juce::int64 written = 0;
@@ -172,18 +172,18 @@ juce::String writePngFile(const juce::Image& image, const juce::File& target)
         if (out.failedToOpen())
             return failed(out.getStatus().getErrorMessage());
         juce::PNGImageFormat png;
-        if (! png.writeImageToStream(image, out))
+        if (!png.writeImageToStream(image, out))
             return failed({});
         out.flush();
         // The PNG writer does not look at what each write returned; the stream remembers
         // a failed write, and the file's size shows one that was cut short.
-        if (! out.getStatus().wasOk())
+        if (!out.getStatus().wasOk())
             return failed(out.getStatus().getErrorMessage());
         written = out.getPosition();
     }
     if (written <= 0 || temporary.getFile().getSize() != written)
         return failed("the disk did not take the whole picture");
-    if (! temporary.overwriteTargetFileWithTemporary())
+    if (!temporary.overwriteTargetFileWithTemporary())
         return failed({});
     return {};
 }

@@ -13,10 +13,9 @@ namespace
 {
 using qx::test::runTeskar;
 
-const juce::StringArray usage{
-    "usage: --status | --send-code EMAIL signup|reset | --set-password EMAIL CODE",
-    "       --sign-in EMAIL (password on stdin) | --sign-out | --account",
-    "       --downloads | --install opalin|korrin"};
+const juce::StringArray usage{"usage: --status | --send-code EMAIL signup|reset | --set-password EMAIL CODE",
+                              "       --sign-in EMAIL (password on stdin) | --sign-out | --account",
+                              "       --downloads | --install opalin|korrin"};
 
 class CommandLine : public ::testing::Test
 {
@@ -192,7 +191,8 @@ TEST_F(CommandLine, NothingPublishedAndAListThatDoesNotCheckOut)
     server->control(juce::JSON::parse(R"({"manifest": "tampered"})"));
     const auto ran = run({"--downloads"});
     EXPECT_EQ(ran.exitCode, 1);
-    EXPECT_EQ(ran.lines, juce::StringArray("The download list from the server does not check out; nothing will be installed."));
+    EXPECT_EQ(ran.lines,
+              juce::StringArray("The download list from the server does not check out; nothing will be installed."));
 }
 
 TEST_F(CommandLine, InstallPrintsProgressThenTheResult)
@@ -222,7 +222,8 @@ TEST_F(CommandLine, InstallPrintsProgressThenTheResult)
     server->control(juce::JSON::parse(R"({"products": {"opalin": "badhash"}})"));
     const auto bad = run({"--install", "opalin"});
     EXPECT_EQ(bad.exitCode, 1);
-    EXPECT_EQ(bad.lines[bad.lines.size() - 1], "The download is incomplete or damaged; nothing was installed. Try again.");
+    EXPECT_EQ(bad.lines[bad.lines.size() - 1],
+              "The download is incomplete or damaged; nothing was installed. Try again.");
 }
 
 TEST_F(CommandLine, CtrlCEndsARunningCommand)
@@ -246,7 +247,8 @@ juce::Image readPng(const juce::File& file)
 
 TEST_F(CommandLine, SnapshotOfEachPage)
 {
-    for (const juce::String page : {"", "plugins", "settings", "signin", "signin-signup", "signin-reset", "signin-code"})
+    for (const juce::String page :
+         {"", "plugins", "settings", "signin", "signin-signup", "signin-reset", "signin-code"})
     {
         SCOPED_TRACE(page);
         const auto name = "page-" + (page.isEmpty() ? juce::String("default") : page) + ".png";
@@ -285,10 +287,10 @@ TEST_F(CommandLine, SnapshotThatCannotBeWrittenFailsAndKeepsWhatWasThere)
     const auto script = home.home().getChildFile("small-disk.sh");
     ASSERT_TRUE(script.replaceWithText("ulimit -f 8 && trap '' XFSZ && exec \"$@\"\n"));
     juce::ChildProcess sh;
-    ASSERT_TRUE(sh.start(juce::StringArray{"/bin/sh", script.getFullPathName(),
-                                           qx::test::teskarProgram().getFullPathName(), "--snapshot",
-                                           target.getFullPathName(), "settings"},
-                         juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+    ASSERT_TRUE(
+        sh.start(juce::StringArray{"/bin/sh", script.getFullPathName(), qx::test::teskarProgram().getFullPathName(),
+                                   "--snapshot", target.getFullPathName(), "settings"},
+                 juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
     const auto output = sh.readAllProcessOutput();
     ASSERT_TRUE(sh.waitForProcessToFinish(120000));
     EXPECT_EQ(sh.getExitCode(), 1u);

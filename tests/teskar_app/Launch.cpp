@@ -37,7 +37,7 @@ Launched::Launched(const juce::StringArray& arguments, const juce::String& input
         bool replaced = false;
         for (auto& extra : extraEnvironment)
             replaced = replaced || extra.startsWith(name);
-        if (! replaced)
+        if (!replaced)
             envStorage.emplace_back(*e);
     }
     for (auto& e : extraEnvironment)
@@ -99,7 +99,7 @@ bool Launched::readAvailable(int waitMs)
     char buffer[4096];
     const auto n = ::read(outFd, buffer, sizeof(buffer));
     if (n > 0)
-        output += juce::String::fromUTF8(buffer, (int) n);
+        output += juce::String::fromUTF8(buffer, (int)n);
     else if (n == 0)
     {
         ::close(outFd);
@@ -146,8 +146,7 @@ bool Launched::finish(int timeoutMs)
     return true;
 }
 
-Ran runTeskar(const juce::StringArray& arguments, const juce::String& input,
-              const juce::StringArray& extraEnvironment)
+Ran runTeskar(const juce::StringArray& arguments, const juce::String& input, const juce::StringArray& extraEnvironment)
 {
     Launched run(arguments, input, extraEnvironment);
     Ran ran;

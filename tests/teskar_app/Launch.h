@@ -26,10 +26,10 @@ public:
     void signal(int number);
 
     pid_t pid = -1;
-    bool exited = false;  // ended through exit()
-    int exitCode = -1;    // when exited
-    int termSignal = 0;   // the signal that ended it, else 0
-    juce::String output;  // everything it wrote to standard output
+    bool exited = false; // ended through exit()
+    int exitCode = -1;   // when exited
+    int termSignal = 0;  // the signal that ended it, else 0
+    juce::String output; // everything it wrote to standard output
 
 private:
     bool readAvailable(int waitMs);

@@ -25,7 +25,7 @@ Output runProgram(const juce::StringArray& arguments, const juce::File& folder =
     {
         out.text = child.readAllProcessOutput();
         if (child.waitForProcessToFinish(600000))
-            out.exitCode = (int) child.getExitCode();
+            out.exitCode = (int)child.getExitCode();
     }
     here.setAsCurrentWorkingDirectory();
     return out;
@@ -36,9 +36,10 @@ TEST(DebianPackage, HoldsTheProgramItsResourcesAMenuEntryAndTheCommandLink)
     qx::test::TempHome home;
     const auto packages = home.home().getChildFile("packages");
     const juce::File build(QX_BUILD_DIR);
-    const auto made = runProgram({"cpack", "-G", "DEB", "--config", build.getChildFile("CPackConfig.cmake").getFullPathName(),
-                                  "-B", packages.getFullPathName()},
-                                 build);
+    const auto made =
+        runProgram({"cpack", "-G", "DEB", "--config", build.getChildFile("CPackConfig.cmake").getFullPathName(), "-B",
+                    packages.getFullPathName()},
+                   build);
     ASSERT_EQ(made.exitCode, 0) << made.text;
 
     const auto deb = packages.getChildFile("qx-teskar_" QX_VERSION_TEXT "_amd64.deb");
@@ -54,8 +55,10 @@ TEST(DebianPackage, HoldsTheProgramItsResourcesAMenuEntryAndTheCommandLink)
         const auto fields = juce::StringArray::fromTokens(line, " ", {});
         if (fields.size() < 6)
             continue;
-        entries[line.fromFirstOccurrenceOf(" ./", false, false).upToFirstOccurrenceOf(" ->", false, false)
-                    .trimCharactersAtEnd("/")] = fields[0] + (line.contains(" -> ") ? " -> " + line.fromLastOccurrenceOf(" -> ", false, false) : "");
+        entries[line.fromFirstOccurrenceOf(" ./", false, false)
+                    .upToFirstOccurrenceOf(" ->", false, false)
+                    .trimCharactersAtEnd("/")] =
+            fields[0] + (line.contains(" -> ") ? " -> " + line.fromLastOccurrenceOf(" -> ", false, false) : "");
     }
 
     const std::vector<std::pair<juce::String, juce::String>> expected{
@@ -73,7 +76,8 @@ TEST(DebianPackage, HoldsTheProgramItsResourcesAMenuEntryAndTheCommandLink)
     }
     for (const auto& [path, mode] : entries)
         EXPECT_TRUE(path == "opt" || path == "usr" || path.startsWith("opt/qx-teskar") || path.startsWith("usr/bin") ||
-                    path.startsWith("usr/share")) << path;
+                    path.startsWith("usr/share"))
+            << path;
 
     EXPECT_EQ(runProgram({"dpkg-deb", "-f", deb.getFullPathName(), "Package"}).text.trim(), "qx-teskar");
     EXPECT_EQ(runProgram({"dpkg-deb", "-f", deb.getFullPathName(), "Version"}).text.trim(), QX_VERSION_TEXT);
@@ -85,7 +89,8 @@ TEST(DebianPackage, HoldsTheProgramItsResourcesAMenuEntryAndTheCommandLink)
     EXPECT_TRUE(desktop.contains("\nExec=/usr/bin/qx-teskar\n")) << desktop;
     EXPECT_TRUE(desktop.contains("\nIcon=qx-teskar\n")) << desktop;
     EXPECT_TRUE(desktop.contains("\nName=QX Teskar\n")) << desktop;
-    const auto icon = juce::ImageFileFormat::loadFrom(tree.getChildFile("usr/share/icons/hicolor/256x256/apps/qx-teskar.png"));
+    const auto icon =
+        juce::ImageFileFormat::loadFrom(tree.getChildFile("usr/share/icons/hicolor/256x256/apps/qx-teskar.png"));
     EXPECT_EQ(icon.getWidth(), 256);
     EXPECT_EQ(icon.getHeight(), 256);
 

@@ -14,10 +14,10 @@ juce::String runScript(const juce::StringArray& arguments, int& exitCode)
                               juce::String(QX_SOURCE_DIR) + "/run"};
     command.addArray(arguments);
     juce::ChildProcess child;
-    if (! child.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+    if (!child.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         return "could not start ./run";
     const auto output = child.readAllProcessOutput();
-    exitCode = child.waitForProcessToFinish(900000) ? (int) child.getExitCode() : -1;
+    exitCode = child.waitForProcessToFinish(900000) ? (int)child.getExitCode() : -1;
     return output;
 }
 

@@ -13,7 +13,7 @@ namespace
 juce::StringArray topLevelWindows()
 {
     juce::ChildProcess xwininfo;
-    if (! xwininfo.start(juce::StringArray{"xwininfo", "-root", "-children"}))
+    if (!xwininfo.start(juce::StringArray{"xwininfo", "-root", "-children"}))
         return {};
     const auto text = xwininfo.readAllProcessOutput();
     xwininfo.waitForProcessToFinish(30000);
@@ -39,7 +39,7 @@ bool waitForWindow(qx::test::Launched& app)
     {
         if (windowsNamed("QX Teskar") > 0)
             return true;
-        if (! app.running())
+        if (!app.running())
             return false;
         juce::Thread::sleep(100);
     }
@@ -94,8 +94,8 @@ TEST_F(WindowInstance, ACommandWhileTheWindowRunsIsNotCarriedOut)
 
     const juce::String refused =
         "QX Teskar is already running; the command was not carried out. Quit QX Teskar and try again.";
-    for (const auto& arguments : {juce::StringArray{"--status"}, juce::StringArray{"--install", "korrin"},
-                                  juce::StringArray{"--bogus"}})
+    for (const auto& arguments :
+         {juce::StringArray{"--status"}, juce::StringArray{"--install", "korrin"}, juce::StringArray{"--bogus"}})
     {
         SCOPED_TRACE(arguments.joinIntoString(" "));
         const auto ran = qx::test::runTeskar(arguments, {}, environment());

@@ -21,15 +21,15 @@ int main(int argc, char** argv)
         // The star is a mask (the window tints it); on a menu it stands white on the window's
         // dark tile so it reads on light and dark panels alike.
         juce::Graphics g(icon);
-        const auto tile = icon.getBounds().toFloat().reduced((float) size * 0.04f);
+        const auto tile = icon.getBounds().toFloat().reduced((float)size * 0.04f);
         g.setColour(juce::Colour(0xff141518));
-        g.fillRoundedRectangle(tile, (float) size * 0.18f);
+        g.fillRoundedRectangle(tile, (float)size * 0.18f);
         if (logo.isValid())
-            if (const auto square = qxt::starSquare(logo); ! square.isEmpty())
+            if (const auto square = qxt::starSquare(logo); !square.isEmpty())
             {
                 g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
                 g.setColour(juce::Colours::white);
-                g.drawImage(logo.getClippedImage(square), tile.reduced((float) size * 0.12f),
+                g.drawImage(logo.getClippedImage(square), tile.reduced((float)size * 0.12f),
                             juce::RectanglePlacement::centred, true);
             }
     }
@@ -37,7 +37,7 @@ int main(int argc, char** argv)
     iconFile.deleteFile();
     juce::FileOutputStream out(iconFile);
     juce::PNGImageFormat png;
-    if (out.failedToOpen() || ! png.writeImageToStream(icon, out) || (out.flush(), ! out.getStatus().wasOk()))
+    if (out.failedToOpen() || !png.writeImageToStream(icon, out) || (out.flush(), !out.getStatus().wasOk()))
     {
         std::cerr << "qx_teskaricon: could not write " << iconFile.getFullPathName() << '\n';
         return 1;

@@ -55,7 +55,7 @@ bool writeAll(int fd, const char* data, size_t size)
         if (n <= 0)
             return false;
         data += n;
-        size -= (size_t) n;
+        size -= (size_t)n;
     }
     return true;
 }
@@ -106,7 +106,7 @@ SingleInstance::~SingleInstance()
     if (listener.joinable())
     {
         const char wake = 1;
-        (void) !::write(wakeFd[1], &wake, 1);
+        (void)!::write(wakeFd[1], &wake, 1);
         listener.join();
     }
     for (int fd : {wakeFd[0], wakeFd[1]})
@@ -126,9 +126,9 @@ SingleInstance::~SingleInstance()
 SingleInstance::Claim SingleInstance::claim()
 {
     const auto dir = lockFile.getParentDirectory();
-    if (! dir.isDirectory())
+    if (!dir.isDirectory())
     {
-        if (! dir.createDirectory())
+        if (!dir.createDirectory())
             return Claim::unavailable;
         ::chmod(dir.getFullPathName().toRawUTF8(), 0700);
     }
@@ -153,7 +153,7 @@ SingleInstance::Claim SingleInstance::claim()
 bool SingleInstance::handOver(const juce::String& text)
 {
     sockaddr_un address;
-    if (! socketAddress(socketFile, address))
+    if (!socketAddress(socketFile, address))
         return false;
 
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -163,7 +163,7 @@ bool SingleInstance::handOver(const juce::String& text)
 
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
         return false;
-    if (! writeAll(fd, text.toRawUTF8(), text.getNumBytesAsUTF8()))
+    if (!writeAll(fd, text.toRawUTF8(), text.getNumBytesAsUTF8()))
         return false;
     ::shutdown(fd, SHUT_WR);
 
@@ -178,7 +178,7 @@ bool SingleInstance::listen(std::function<void(const juce::String&)> onStart)
         return false;
 
     sockaddr_un address;
-    if (! socketAddress(socketFile, address))
+    if (!socketAddress(socketFile, address))
         return false;
 
     // Holding the lock makes any socket file left here a stale one of a copy that crashed.
@@ -192,7 +192,7 @@ bool SingleInstance::listen(std::function<void(const juce::String&)> onStart)
     const bool bound = ::bind(listenFd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
     ::umask(oldMask);
 
-    if (! bound || ::listen(listenFd, 8) != 0 || ::pipe2(wakeFd, O_CLOEXEC) != 0)
+    if (!bound || ::listen(listenFd, 8) != 0 || ::pipe2(wakeFd, O_CLOEXEC) != 0)
     {
         ::close(listenFd);
         listenFd = -1;
@@ -229,25 +229,27 @@ void SingleInstance::serve()
 void SingleInstance::answer(int fd)
 {
     auto connection = std::make_shared<Connection>(fd);
-    if (! samePeerUser(fd))
+    if (!samePeerUser(fd))
         return;
 
     juce::MemoryBlock text;
     char buffer[4096];
-    while (text.getSize() < (size_t) maxTextBytes && waitFor(fd, POLLIN, readWaitMs))
+    while (text.getSize() < (size_t)maxTextBytes && waitFor(fd, POLLIN, readWaitMs))
     {
         const auto n = ::recv(fd, buffer, sizeof(buffer), 0);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             break;
-        text.append(buffer, (size_t) n);
+        text.append(buffer, (size_t)n);
     }
 
-    juce::MessageManager::callAsync([connection, onStart = callback, message = text.toString()] {
-        onStart(message);
-        const char reply = 1;
-        writeAll(connection->fd, &reply, 1);
-    });
+    juce::MessageManager::callAsync(
+        [connection, onStart = callback, message = text.toString()]
+        {
+            onStart(message);
+            const char reply = 1;
+            writeAll(connection->fd, &reply, 1);
+        });
 }
 } // namespace qxt::platform

@@ -231,8 +231,9 @@ TEST_F(CommandLine, CtrlCEndsARunningCommand)
     server->control(juce::JSON::parse(R"({"products": {"korrin": "stall"}})"));
     qx::test::Launched install({"--install", "korrin"}, {},
                                {"QX_TESKAR_PLUGIN_ROOT=" + pluginRoot().getFullPathName()});
-    // The download hangs half-way; give the command time to get there.
-    juce::Thread::sleep(3000);
+    // The download hangs half-way; wait until the command reports it has begun.
+    for (int i = 0; i < 300 && ! install.output.contains("%"); ++i)
+        install.finish(200);
     ASSERT_TRUE(install.running()) << install.output;
     install.signal(SIGINT);
     ASSERT_TRUE(install.finish(30000)) << "Ctrl-C did not end the command";

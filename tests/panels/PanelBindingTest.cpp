@@ -37,6 +37,12 @@ TEST(PanelBinding, EveryControlDrivesItsParameterAndFollowsAutomation)
         const auto controls = open.controlsFor(row.paramID);
         ASSERT_EQ(int(controls.size()), row.controls);
         const auto range = parameter->getNormalisableRange();
+        for (auto* c : controls)
+        {
+            auto* tip = dynamic_cast<juce::SettableTooltipClient*>(c);
+            ASSERT_NE(tip, nullptr);
+            EXPECT_TRUE(tip->getTooltip().isNotEmpty()) << "every control explains itself";
+        }
 
         switch (row.kind)
         {
@@ -56,6 +62,8 @@ TEST(PanelBinding, EveryControlDrivesItsParameterAndFollowsAutomation)
                 const auto value = range.convertFrom0to1(proportion);
                 open.automate(row.paramID, value);
                 expectValue(*parameter, open.plain(row.paramID), float(knob->getValue()));
+                // The value bubble reads as the host does.
+                EXPECT_EQ(knob->getTextFromValue(knob->getValue()), parameter->getCurrentValueAsText());
             }
             break;
         }

@@ -119,8 +119,9 @@ void TeskarLook::drawButtonText(juce::Graphics& g, juce::TextButton& button, boo
         g.setFont(sans(buttonFontHeight(h), true));
         drawRefreshIcon(g, (float)w, (float)h);
         const int s = juce::jmin(w, h);
-        g.drawText(text, juce::Rectangle<int>(s, 0, juce::jmax(w - s - 8, 0), h), juce::Justification::centredLeft,
-                   true);
+        // Squeezed a little before the ellipsis: "Checking..." must fit the button in wide sans faces too.
+        g.drawFittedText(text, juce::Rectangle<int>(s, 0, juce::jmax(w - s - 8, 0), h),
+                         juce::Justification::centredLeft, 1, 0.8f);
         return;
     }
 

@@ -40,15 +40,21 @@ template <typename Processor> void processBlock(benchmark::State& state)
     processor.setPlayConfigDetails(2, 2, rate, block);
     processor.prepareToPlay(rate, block);
 
-    juce::AudioBuffer<float> source(2, block), buffer(2, block);
+    // Two seconds of programme (whole blocks), played in a loop: every block size sees the same
+    // music, not one short piece of it over and over.
+    const int blocks = (int)std::ceil(2.0 * rate / block);
+    juce::AudioBuffer<float> source(2, blocks * block), buffer(2, block);
     juce::MidiBuffer midi;
     double phase = 0.0;
     fillProgramme(source, rate, phase);
 
+    int next = 0;
     for (auto _ : state)
     {
-        // A fresh copy of the same programme each time (a memcpy, small beside the processing).
-        buffer.makeCopyOf(source, true);
+        // The next block of the programme (a memcpy, small beside the processing).
+        for (int c = 0; c < 2; ++c)
+            buffer.copyFrom(c, 0, source, c, next * block, block);
+        next = (next + 1) % blocks;
         processor.processBlock(buffer, midi);
         benchmark::DoNotOptimize(buffer.getReadPointer(0));
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/HalfBandOversampler.h"
+#include "dsp/CompressorPath.h"
 #include "KorrinModel.h"
 #include "leveltap/LevelTap.h"
 #include "session/Session.h"
@@ -19,7 +19,7 @@
     filters keep running, so switching back is seamless and the latency never
     changes. Host bypass takes the same road.
 */
-class KorrinAudioProcessor : public juce::AudioProcessor
+class KorrinAudioProcessor : public juce::AudioProcessor, private qx::CompressorPath::Model
 {
 public:
     KorrinAudioProcessor();
@@ -70,23 +70,22 @@ public:
 
 private:
     KorrinModel::Parameters modelParameters() const;
-    void processPiece(juce::AudioBuffer<float>& buffer, bool hostBypassed);
+
+    // What the shared audio path asks of the model.
+    void updateModel() noexcept override;
+    void processModel(float* const* channels, int numChannels, int numSamples) noexcept override;
+    float modelGainReductionDb() const noexcept override;
+    void resetModel() noexcept override;
 
     std::atomic<float>* inputParam = nullptr;
     std::atomic<float>* outputParam = nullptr;
     std::atomic<float>* attackParam = nullptr;
     std::atomic<float>* releaseParam = nullptr;
     std::atomic<float>* ratioParam = nullptr;
-    std::atomic<float>* mixParam = nullptr;
     std::atomic<float>* colourParam = nullptr;
-    std::atomic<float>* powerParam = nullptr;
 
     KorrinModel model;
-    std::unique_ptr<qx::HalfBandOversampler> oversampling; // JUCE's filters, same samples, less shifting
-    int maxBlockSize = 0;
-    int preparedChannels = 0;
-    juce::AudioBuffer<float> dryBuffer;
-    juce::SmoothedValue<float> wetMix{0.0f};
+    qx::CompressorPath path; // after everything it refers to
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(KorrinAudioProcessor)
 };

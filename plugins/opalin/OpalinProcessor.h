@@ -1,7 +1,7 @@
 #pragma once
 
 #include "OpalinModel.h"
-#include "dsp/HalfBandOversampler.h"
+#include "dsp/CompressorPath.h"
 #include "leveltap/LevelTap.h"
 #include "session/Session.h"
 
@@ -19,7 +19,7 @@
     filters keep running, so switching back is seamless and the latency never
     changes. Host bypass takes the same road.
 */
-class OpalinAudioProcessor : public juce::AudioProcessor
+class OpalinAudioProcessor : public juce::AudioProcessor, private qx::CompressorPath::Model
 {
 public:
     OpalinAudioProcessor();
@@ -73,21 +73,20 @@ public:
 
 private:
     OpalinModel::Parameters modelParameters() const;
-    void processPiece(juce::AudioBuffer<float>& buffer, bool hostBypassed);
+
+    // What the shared audio path asks of the model.
+    void updateModel() noexcept override;
+    void processModel(float* const* channels, int numChannels, int numSamples) noexcept override;
+    float modelGainReductionDb() const noexcept override;
+    void resetModel() noexcept override;
 
     std::atomic<float>* peakReductionParam = nullptr;
     std::atomic<float>* gainParam = nullptr;
     std::atomic<float>* modeParam = nullptr;
     std::atomic<float>* emphasisParam = nullptr;
-    std::atomic<float>* mixParam = nullptr;
     std::atomic<float>* colourParam = nullptr;
-    std::atomic<float>* powerParam = nullptr;
 
-    std::unique_ptr<qx::HalfBandOversampler> oversampling; // JUCE's filters, same samples, less shifting
-    int maxBlockSize = 0;
-    int preparedChannels = 0;
-    juce::AudioBuffer<float> dryBuffer;
-    juce::SmoothedValue<float> wetMix{0.0f};
+    qx::CompressorPath path; // after everything it refers to
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OpalinAudioProcessor)
 };

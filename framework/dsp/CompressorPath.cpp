@@ -47,12 +47,12 @@ float CompressorPath::wetFraction(bool on) const noexcept
     return on ? mixParam.load(std::memory_order_relaxed) * 0.01f : 0.0f;
 }
 
-int CompressorPath::prepare(double sampleRate, int samplesPerBlock, int numChannels)
+int CompressorPath::prepare(double sampleRate, int samplesPerBlock, std::unique_ptr<HalfBandOversampler> filters)
 {
-    const int ch = std::max(1, numChannels);
+    const int ch = filters->getNumChannels();
     const int block = std::max(1, samplesPerBlock);
 
-    oversampling = std::make_unique<HalfBandOversampler>(ch);
+    oversampling = std::move(filters);
     oversampling->initProcessing(block);
     oversampling->reset();
 

@@ -5,6 +5,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -52,7 +53,11 @@ public:
     /** Builds the filters and buffers for numChannels channels and blocks of up to samplesPerBlock
         (allocates); the wet fraction starts settled at the current parameters. Returns the
         latency in host samples. The model is prepared by its owner, at twice sampleRate. */
-    int prepare(double sampleRate, int samplesPerBlock, int numChannels);
+    int prepare(double sampleRate, int samplesPerBlock, int numChannels)
+    {
+        // Inline, so the filters are designed by the JUCE that the plug-in links (this library links none).
+        return prepare(sampleRate, samplesPerBlock, std::make_unique<HalfBandOversampler>(std::max(1, numChannels)));
+    }
 
     /** Clears the filters and settles the wet ramp at its target (the model is its owner's). */
     void reset() noexcept;
@@ -66,6 +71,7 @@ public:
     static bool isLayoutSupported(const juce::AudioProcessor::BusesLayout& layouts);
 
 private:
+    int prepare(double sampleRate, int samplesPerBlock, std::unique_ptr<HalfBandOversampler> filters);
     void processPiece(juce::AudioBuffer<float>& buffer, int numInputChannels, int numOutputChannels,
                       bool hostBypassed) noexcept;
     float wetFraction(bool on) const noexcept;

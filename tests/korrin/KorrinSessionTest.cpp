@@ -1,9 +1,9 @@
 // Korrin's factory presets and its session: default preset, presets loading, host state.
 #include "KorrinProcessor.h"
+#include "support/ProductSession.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
-#include <map>
 
 using qx::test::TempHome;
 
@@ -11,41 +11,26 @@ namespace
 {
 float plain(KorrinAudioProcessor& p, const juce::String& id)
 {
-    auto* param = p.apvts.getParameter(id);
-    return param->convertFrom0to1(param->getValue());
+    return qx::test::plainValue(p.apvts, id);
 }
 
 void setPlain(KorrinAudioProcessor& p, const char* id, float value)
 {
-    auto* param = p.apvts.getParameter(id);
-    param->setValueNotifyingHost(param->convertTo0to1(value));
+    qx::test::setPlainValue(p.apvts, id, value);
 }
 
-const std::map<juce::String, float> defaults{{"input", 0.0f}, {"output", 0.0f}, {"attack", 200.0f}, {"release", 300.0f},
-                                             {"ratio", 0.0f}, {"mix", 100.0f},  {"colour", 1.0f}};
+const qx::test::PlainValues defaults{{"input", 0.0f}, {"output", 0.0f}, {"attack", 200.0f}, {"release", 300.0f},
+                                     {"ratio", 0.0f}, {"mix", 100.0f},  {"colour", 1.0f}};
 } // namespace
 
 TEST(KorrinSession, FactoryTableInMenuOrder)
 {
     auto presets = KorrinAudioProcessor::createFactoryPresets();
     ASSERT_EQ(presets.size(), 16u);
-    EXPECT_EQ(presets[0].name, "Default");
-    EXPECT_TRUE(presets[0].category.isEmpty());
-    EXPECT_TRUE(presets[0].values.empty());
-
-    juce::StringArray categories, names;
-    for (auto& p : presets)
-    {
-        if (p.category.isNotEmpty())
-            categories.addIfNotAlreadyThere(p.category);
-        names.add(p.name);
-        for (auto& v : p.values)
-            EXPECT_EQ(defaults.count(v.id), 1u) << p.name << " " << v.id;
-    }
-    EXPECT_EQ(categories.joinIntoString(","), "Vocals,Drums,Bass,Bus,Instruments,Limiting,Clean");
-    EXPECT_EQ(names.joinIntoString(","),
-              "Default,Vocal Forward,Vocal Grab,Rap Vocal,Snare Snap,Kick Punch,Room Smash,Parallel Smash,Bass Grip,"
-              "Bass Even,Drum Bus Punch,Mix Bite,Guitar Sustain,Piano Control,Peak Catcher,Clean Control");
+    qx::test::expectFactoryTable(
+        presets, defaults, "Vocals,Drums,Bass,Bus,Instruments,Limiting,Clean",
+        "Default,Vocal Forward,Vocal Grab,Rap Vocal,Snare Snap,Kick Punch,Room Smash,Parallel Smash,Bass Grip,"
+        "Bass Even,Drum Bus Punch,Mix Bite,Guitar Sustain,Piano Control,Peak Catcher,Clean Control");
 }
 
 TEST(KorrinSession, EveryFactoryPresetLoadsItsValuesOverTheDefaults)
@@ -53,25 +38,9 @@ TEST(KorrinSession, EveryFactoryPresetLoadsItsValuesOverTheDefaults)
     TempHome home;
     KorrinAudioProcessor proc;
     auto& session = *proc.session;
-    setPlain(proc, "power", 0.0f);
-    setPlain(proc, "meter", 3.0f);
-
     const auto presets = KorrinAudioProcessor::createFactoryPresets();
-    for (int i = (int)presets.size(); --i >= 0;)
-    {
-        SCOPED_TRACE(presets[(size_t)i].name);
-        session.loadFactoryPreset(i);
-        EXPECT_EQ(session.presetName, presets[(size_t)i].name);
-        EXPECT_EQ(session.factoryIndex, i);
-        auto expected = defaults;
-        for (auto& v : presets[(size_t)i].values)
-            expected[v.id] = v.value;
-        for (auto& [id, value] : expected)
-            EXPECT_NEAR(plain(proc, id), value, 0.01f) << id;
-        EXPECT_EQ(plain(proc, "power"), 0.0f);
-        EXPECT_EQ(plain(proc, "meter"), 3.0f);
-        EXPECT_FALSE(session.isModified());
-    }
+    // Backwards: each load starts from another preset.
+    qx::test::expectEveryFactoryPresetLoads(proc.apvts, session, presets, defaults, 3.0f, 0.01f);
 
     session.loadFactoryPreset(6); // "Room Smash": All, output -0.5 dB
     EXPECT_EQ(plain(proc, "ratio"), 4.0f);
@@ -148,8 +117,7 @@ TEST(KorrinSession, StateOfAnotherProductChangesNothing)
     juce::ValueTree param("PARAM");
     param.setProperty("id", "mix", nullptr).setProperty("value", 10.0, nullptr);
     opalin.appendChild(param, nullptr);
-    juce::MemoryBlock blob;
-    juce::AudioProcessor::copyXmlToBinary(*opalin.createXml(), blob);
+    const auto blob = qx::test::stateBlobOf(opalin);
 
     proc.setStateInformation(blob.getData(), (int)blob.getSize());
     juce::MemoryBlock after;

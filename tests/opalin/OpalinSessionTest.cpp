@@ -1,24 +1,22 @@
 // Opalin's factory presets and its session: default preset, presets loading, host state.
 #include "OpalinProcessor.h"
+#include "support/ProductSession.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
-#include <map>
 
 using qx::test::TempHome;
 
 namespace
 {
-float plain(OpalinAudioProcessor& p, const char* id)
+float plain(OpalinAudioProcessor& p, const juce::String& id)
 {
-    auto* param = p.apvts.getParameter(id);
-    return param->convertFrom0to1(param->getValue());
+    return qx::test::plainValue(p.apvts, id);
 }
 
 void setPlain(OpalinAudioProcessor& p, const char* id, float value)
 {
-    auto* param = p.apvts.getParameter(id);
-    param->setValueNotifyingHost(param->convertTo0to1(value));
+    qx::test::setPlainValue(p.apvts, id, value);
 }
 
 void storeDefault(const juce::String& text)
@@ -27,7 +25,7 @@ void storeDefault(const juce::String& text)
     writer.session->setSetting("defaultPreset", text);
 }
 
-const std::map<juce::String, float> defaults {
+const qx::test::PlainValues defaults {
     {"peakReduction", 0.0f}, {"gain", 30.0f}, {"mode", 0.0f}, {"emphasis", 50.0f}, {"mix", 100.0f}, {"colour", 1.0f}};
 } // namespace
 
@@ -35,23 +33,7 @@ TEST(OpalinSession, FactoryTableInMenuOrder)
 {
     auto presets = OpalinAudioProcessor::createFactoryPresets();
     ASSERT_EQ(presets.size(), 17u);
-    EXPECT_EQ(presets[0].name, "Default");
-    EXPECT_TRUE(presets[0].category.isEmpty());
-    EXPECT_TRUE(presets[0].values.empty());
-
-    juce::StringArray categories, names;
-    for (auto& p : presets)
-    {
-        if (p.category.isNotEmpty())
-            categories.addIfNotAlreadyThere(p.category);
-        names.add(p.name);
-        for (auto& v : p.values)
-        {
-            EXPECT_TRUE(defaults.count(v.id) == 1) << p.name << " " << v.id;
-        }
-    }
-    EXPECT_EQ(categories.joinIntoString(","), "Vocals,Bass,Drums,Bus,Instruments,Clean");
-    EXPECT_EQ(names.joinIntoString(","),
+    qx::test::expectFactoryTable(presets, defaults, "Vocals,Bass,Drums,Bus,Instruments,Clean",
               "Default,Vocal Leveler,Vocal Upfront,Gentle Vocal,Vocal Limit,Bass Even,Bass Sustain,Room Squash,"
               "Parallel Drums,Snare Body,Mix Glue,Parallel Bus,Acoustic Guitar,Piano Smooth,Pad Leveler,"
               "Clean Leveler,Clean Limit");
@@ -62,25 +44,9 @@ TEST(OpalinSession, EveryFactoryPresetLoadsItsValuesOverTheDefaults)
     TempHome home;
     OpalinAudioProcessor proc;
     auto& session = *proc.session;
-    setPlain(proc, "power", 0.0f);
-    setPlain(proc, "meter", 2.0f);
-
     const auto presets = OpalinAudioProcessor::createFactoryPresets();
-    for (int i = (int) presets.size(); --i >= 0;) // backwards: each load starts from another preset
-    {
-        SCOPED_TRACE(presets[(size_t) i].name);
-        session.loadFactoryPreset(i);
-        EXPECT_EQ(session.presetName, presets[(size_t) i].name);
-        EXPECT_EQ(session.factoryIndex, i);
-        auto expected = defaults;
-        for (auto& v : presets[(size_t) i].values)
-            expected[v.id] = v.value;
-        for (auto& [id, value] : expected)
-            EXPECT_NEAR(plain(proc, id.toRawUTF8()), value, 1e-3) << id;
-        EXPECT_EQ(plain(proc, "power"), 0.0f);
-        EXPECT_EQ(plain(proc, "meter"), 2.0f);
-        EXPECT_FALSE(session.isModified());
-    }
+    // Backwards: each load starts from another preset.
+    qx::test::expectEveryFactoryPresetLoads(proc.apvts, session, presets, defaults, 2.0f, 1e-3);
 
     // A later preset without a colour pair turns colour back on.
     session.loadFactoryPreset(16);
@@ -172,8 +138,7 @@ TEST(OpalinSession, StateOfAnotherProductChangesNothing)
     juce::ValueTree param("PARAM");
     param.setProperty("id", "gain", nullptr).setProperty("value", 90.0, nullptr);
     korrin.appendChild(param, nullptr);
-    juce::MemoryBlock blob;
-    juce::AudioProcessor::copyXmlToBinary(*korrin.createXml(), blob);
+    const auto blob = qx::test::stateBlobOf(korrin);
 
     proc.setStateInformation(blob.getData(), (int) blob.getSize());
     juce::MemoryBlock after;

@@ -1,20 +1,12 @@
 // Save as, rename, delete to the Trash and import of user preset files.
 #include "TestProcessor.h"
 
-using qx::test::ChangeCounter;
-using qx::test::presetText;
-using qx::test::TempHome;
-using qx::test::TestProcessor;
-using qx::test::writeText;
+using namespace qx::test;
 
 namespace
 {
-struct PresetFiles : ::testing::Test
+struct PresetFiles : SessionFixture
 {
-    TempHome home;
-    TestProcessor proc;
-    qx::Session& session = *proc.session;
-
     juce::File folder() const { return session.presetFolder(); }
 
     juce::StringArray fileNames() const

@@ -2,20 +2,12 @@
 // modified test.
 #include "TestProcessor.h"
 
-using qx::test::ChangeCounter;
-using qx::test::presetText;
-using qx::test::TempHome;
-using qx::test::TestProcessor;
-using qx::test::writeText;
+using namespace qx::test;
 
 namespace
 {
-struct Presets : ::testing::Test
+struct Presets : SessionFixture
 {
-    TempHome home;
-    TestProcessor proc;
-    qx::Session& session = *proc.session;
-
     bool apply(const juce::String& text, const juce::File& file = {}, bool makeCurrent = true)
     {
         auto xml = juce::parseXML(text);

@@ -1,11 +1,7 @@
 // The product's settings file and the preset new instances start with.
 #include "TestProcessor.h"
 
-using qx::test::ChangeCounter;
-using qx::test::presetText;
-using qx::test::TempHome;
-using qx::test::TestProcessor;
-using qx::test::writeText;
+using namespace qx::test;
 
 namespace
 {

@@ -124,4 +124,12 @@ inline juce::String presetText(const juce::String& product, const juce::String& 
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OrvanePreset product=\"" + product + "\" format=\"1\" name=\"" + name + "\">"
          + params + "</OrvanePreset>\n";
 }
+
+/** A temporary home and one processor with its session: where most session tests start. */
+struct SessionFixture : ::testing::Test
+{
+    TempHome home;
+    TestProcessor proc;
+    Session& session = *proc.session;
+};
 } // namespace qx::test

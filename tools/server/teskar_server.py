@@ -213,6 +213,24 @@ class Accounts:
         return token
 
 
+def within(times, seconds, now):
+    """The times of a log that fall in the last `seconds` before now."""
+    return [t for t in times if now - t < seconds]
+
+
+def with_email(handler):
+    """An account call that needs a well-formed address: answers bad_email without one, else passes
+    the handler the address trimmed and lower-cased."""
+
+    def checked(self, body):
+        email = str(body.get("email", "")).strip().lower()
+        if not EMAIL.match(email):
+            return self.answer_json(400, {"error": "bad_email"})
+        return handler(self, body, email)
+
+    return checked
+
+
 def make_handler(control, files, accounts, key, stopping):
     class Handler(BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.1"
@@ -318,16 +336,18 @@ def make_handler(control, files, accounts, key, stopping):
             with accounts.lock:
                 handlers[path](body)
 
-        def email_of(self, body):
-            email = str(body.get("email", "")).strip().lower()
-            return email if EMAIL.match(email) else None
+        def answer_token(self, email, record):
+            """Issues the account a new token, keeps it and answers with it."""
+            with control.lock:
+                prefix = control.token_prefix
+            token = accounts.issue(record, prefix)
+            accounts.store(record)
+            self.answer_json(200, {"email": email, "token": token})
 
-        def login(self, body):
-            email = self.email_of(body)
-            if email is None:
-                return self.answer_json(400, {"error": "bad_email"})
+        @with_email
+        def login(self, body, email):
             now = time.time()
-            recent = [t for t in accounts.sent.get(email, []) if now - t < 3600]
+            recent = within(accounts.sent.get(email, []), 3600, now)
             if len(recent) >= CODES_PER_HOUR:
                 return self.answer_json(429, {"error": "rate_limited"})
             accounts.sent[email] = recent + [now]
@@ -343,12 +363,10 @@ def make_handler(control, files, accounts, key, stopping):
             os.replace(path + ".tmp", path)
             self.answer_json(200, {"ok": True})
 
-        def signin(self, body):
-            email = self.email_of(body)
-            if email is None:
-                return self.answer_json(400, {"error": "bad_email"})
+        @with_email
+        def signin(self, body, email):
             now = time.time()
-            tries = [t for t in accounts.failures.get(email, []) if now - t < 900]
+            tries = within(accounts.failures.get(email, []), 900, now)
             if len(tries) >= TRIES_PER_QUARTER:
                 return self.answer_json(429, {"error": "too_many_tries"})
             record = accounts.load(email)
@@ -357,16 +375,10 @@ def make_handler(control, files, accounts, key, stopping):
                 accounts.failures[email] = tries + [now]
                 return self.answer_json(401, {"error": "bad_login"})
             accounts.failures.pop(email, None)
-            with control.lock:
-                prefix = control.token_prefix
-            token = accounts.issue(record, prefix)
-            accounts.store(record)
-            self.answer_json(200, {"email": email, "token": token})
+            self.answer_token(email, record)
 
-        def verify(self, body):
-            email = self.email_of(body)
-            if email is None:
-                return self.answer_json(400, {"error": "bad_email"})
+        @with_email
+        def verify(self, body, email):
             pending = accounts.codes.get(email)
             code = str(body.get("code", ""))
             if pending is None or not hmac.compare_digest(pending[0], code):
@@ -383,11 +395,7 @@ def make_handler(control, files, accounts, key, stopping):
             record["hash"] = accounts.hash(password, record["salt"])
             record["tokens"] = []
             accounts.failures.pop(email, None)
-            with control.lock:
-                prefix = control.token_prefix
-            token = accounts.issue(record, prefix)
-            accounts.store(record)
-            self.answer_json(200, {"email": email, "token": token})
+            self.answer_token(email, record)
 
         def logout(self, body):
             digest = hashlib.sha256(str(body.get("token", "")).encode()).hexdigest()

@@ -4,19 +4,12 @@
 
 #include <cmath>
 
-using qx::test::presetText;
-using qx::test::TempHome;
-using qx::test::TestProcessor;
-using qx::test::writeText;
+using namespace qx::test;
 
 namespace
 {
-struct BadInput : ::testing::Test
+struct BadInput : SessionFixture
 {
-    TempHome home;
-    TestProcessor proc;
-    qx::Session& session = *proc.session;
-
     /** Every file below the temporary home with its content. */
     juce::StringPairArray allFiles() const
     {

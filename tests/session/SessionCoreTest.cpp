@@ -3,17 +3,12 @@
 
 #include <thread>
 
-using qx::test::ChangeCounter;
-using qx::test::TempHome;
-using qx::test::TestProcessor;
+using namespace qx::test;
 
 namespace
 {
-struct SessionCore : ::testing::Test
+struct SessionCore : SessionFixture
 {
-    TempHome home;
-    TestProcessor proc;
-    qx::Session& session = *proc.session;
 };
 } // namespace
 

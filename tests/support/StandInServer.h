@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
 namespace qx::test
@@ -49,5 +50,20 @@ private:
     juce::String problem;
     juce::String previousServer;
     bool hadPreviousServer = false;
+};
+
+/** A test suite sharing one stand-in server: started before the suite's first test, stopped after
+    its last. Each test still checks server->running() before it relies on it. */
+class StandInServerSuite : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { server = new StandInServer(); }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+
+    static inline StandInServer* server = nullptr;
 };
 } // namespace qx::test

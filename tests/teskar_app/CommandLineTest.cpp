@@ -17,16 +17,9 @@ const juce::StringArray usage{"usage: --status | --send-code EMAIL signup|reset 
                               "       --sign-in EMAIL (password on stdin) | --sign-out | --account",
                               "       --downloads | --install opalin|korrin"};
 
-class CommandLine : public ::testing::Test
+class CommandLine : public qx::test::StandInServerSuite
 {
 protected:
-    static void SetUpTestSuite() { server = new qx::test::StandInServer(); }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-
     void SetUp() override
     {
         ASSERT_TRUE(server->running()) << server->why();
@@ -48,10 +41,7 @@ protected:
     }
 
     qx::test::TempHome home;
-    static qx::test::StandInServer* server;
 };
-
-qx::test::StandInServer* CommandLine::server = nullptr;
 
 struct Case
 {

@@ -33,15 +33,9 @@ juce::String closedAddress()
 
 const juce::String unreachable = "Could not reach the Orvane server. Check your internet connection and try again.";
 
-class AccountTest : public ::testing::Test
+class AccountTest : public qx::test::StandInServerSuite
 {
 protected:
-    static void SetUpTestSuite() { server = new qx::test::StandInServer(); }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
     void SetUp() override
     {
         ASSERT_TRUE(server->running()) << server->why().toStdString();
@@ -65,10 +59,7 @@ protected:
     }
 
     qx::test::TempHome home;
-    static qx::test::StandInServer* server;
 };
-
-qx::test::StandInServer* AccountTest::server = nullptr;
 
 TEST_F(AccountTest, RequestCodeSendsTheTrimmedAddressAndReportsItInLowerCase)
 {

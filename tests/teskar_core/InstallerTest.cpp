@@ -26,16 +26,9 @@ juce::String quoted(const juce::File& f)
 
 const juce::String incomplete = "The download is incomplete or damaged; nothing was installed. Try again.";
 
-class InstallerTest : public ::testing::Test
+class InstallerTest : public qx::test::StandInServerSuite
 {
 public:
-    static void SetUpTestSuite() { server = new qx::test::StandInServer(); }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-
     void SetUp() override
     {
         ASSERT_TRUE(server->running()) << server->why().toStdString();
@@ -129,10 +122,7 @@ public:
     std::vector<double> progress;
     qxt::ElevatedRunner previousRunner;
     qxt::WriteProbe previousProbe;
-    static qx::test::StandInServer* server;
 };
-
-qx::test::StandInServer* InstallerTest::server = nullptr;
 
 TEST_F(InstallerTest, FreshInstallGoesToTheUserFolderWhenTheSystemFolderIsMissing)
 {

@@ -110,6 +110,7 @@ TEST_F(RenderTest, SettingsPage)
             main->reload();
         }
         qxt::test::saveRender(*main, c.name);
+        EXPECT_EQ(main->settingsPage->accountButton.getButtonText(), c.signedIn ? "Sign out" : "Sign in");
         main->busy = false;
         main->installingId.clear();
     }
@@ -145,6 +146,8 @@ TEST_F(RenderTest, SignInOverlay)
             panel->codeEditor.setText("123 456");
         }
         qxt::test::saveRender(*main, c.name);
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_EQ(panel->codeEditor.isVisible(), juce::String(c.name).contains("code"));
     }
 }
 

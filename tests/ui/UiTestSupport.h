@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Renders.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace qx::test
@@ -11,10 +13,4 @@ struct Backdrop : juce::Component
     void paint(juce::Graphics& g) override { g.fillAll(colour); }
     juce::Colour colour;
 };
-
-/** Folder in the build tree where GUI tests leave their PNG renders for a look by eye. */
-juce::File renderFolder();
-
-/** Renders a component to a PNG file in renderFolder(); returns the image. */
-juce::Image renderToPng(juce::Component& component, const juce::String& fileName);
 } // namespace qx::test

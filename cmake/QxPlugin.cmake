@@ -29,13 +29,15 @@ function(qx_add_plugin product)
 
     target_sources(${product} PRIVATE ${ARG_SOURCES} ${ARG_ENTRY})
 
-    # The bundle's version for QX Teskar, which reads it from installed bundles.
+    # The bundle's module info (its classes, and the version QX Teskar reads where bundles carry no
+    # Info.plist), written from the linked module itself. A new writer relinks the module, so every
+    # bundle's file comes from the writer that is built.
     if(TARGET ${product}_VST3)
         add_custom_command(TARGET ${product}_VST3 POST_BUILD
-            COMMAND ${CMAKE_COMMAND} -DBUNDLE=$<TARGET_FILE_DIR:${product}_VST3>/../..
-                    -DNAME=${product} -DVERSION=${QX_VERSION}
-                    -P ${PROJECT_SOURCE_DIR}/cmake/QxModuleInfo.cmake
+            COMMAND qx_moduleinfo $<TARGET_FILE_DIR:${product}_VST3>/../.. ${QX_VERSION}
             VERBATIM)
+        add_dependencies(${product}_VST3 qx_moduleinfo)
+        set_property(TARGET ${product}_VST3 APPEND PROPERTY LINK_DEPENDS $<TARGET_FILE:qx_moduleinfo>)
     endif()
     target_compile_definitions(${product} PUBLIC
         ${QX_JUCE_COMMON_DEFINITIONS}

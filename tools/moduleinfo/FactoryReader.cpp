@@ -13,8 +13,7 @@ namespace
 using namespace Steinberg;
 
 /** A reference to an interface the factory handed out, released when it goes. */
-template <typename Interface>
-struct Held
+template <typename Interface> struct Held
 {
     Interface* ptr = nullptr;
 
@@ -34,14 +33,12 @@ struct Held
 };
 
 // The factory's fixed-size fields end at their first zero or at their full size.
-template <size_t N>
-std::string text(const char8 (&field)[N])
+template <size_t N> std::string text(const char8 (&field)[N])
 {
     return std::string(field, strnlen(field, N));
 }
 
-template <size_t N>
-std::string text(const char16 (&field)[N])
+template <size_t N> std::string text(const char16 (&field)[N])
 {
     std::string out;
     for (size_t i = 0; i < N && field[i] != 0; ++i)
@@ -91,8 +88,7 @@ std::vector<std::string> split(const std::string& list)
     return parts;
 }
 
-template <typename Info>
-ClassInfo fromInfo(const Info& from)
+template <typename Info> ClassInfo fromInfo(const Info& from)
 {
     ClassInfo c;
     c.cid = words(from.cid);

@@ -14,11 +14,21 @@ std::string quoted(const std::string& text)
     {
         switch (c)
         {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if ((unsigned char)c < 0x20)
             {
@@ -35,7 +45,10 @@ std::string quoted(const std::string& text)
     return out + "\"";
 }
 
-const char* boolean(bool value) { return value ? "true" : "false"; }
+const char* boolean(bool value)
+{
+    return value ? "true" : "false";
+}
 
 void writeClass(std::string& out, const ClassInfo& c)
 {

@@ -69,7 +69,13 @@ LoadedModule::~LoadedModule()
         dlclose(impl->handle);
 }
 
-Steinberg::IPluginFactory* LoadedModule::factory() const { return impl->factory; }
+Steinberg::IPluginFactory* LoadedModule::factory() const
+{
+    return impl->factory;
+}
 
-const std::string& LoadedModule::error() const { return impl->error; }
+const std::string& LoadedModule::error() const
+{
+    return impl->error;
+}
 } // namespace qx::moduleinfo

@@ -32,8 +32,8 @@ LoadedModule::LoadedModule(const fs::path& bundle) : impl(std::make_unique<Impl>
     }
 
     // A macOS module must be entered, with its own bundle, before anything asks it for its factory.
-    auto entry = reinterpret_cast<bool (*)(CFBundleRef)>(
-        CFBundleGetFunctionPointerForName(impl->bundle, CFSTR("bundleEntry")));
+    auto entry =
+        reinterpret_cast<bool (*)(CFBundleRef)>(CFBundleGetFunctionPointerForName(impl->bundle, CFSTR("bundleEntry")));
     auto exit = reinterpret_cast<bool (*)()>(CFBundleGetFunctionPointerForName(impl->bundle, CFSTR("bundleExit")));
     auto getFactory = reinterpret_cast<Steinberg::IPluginFactory* (*)()>(
         CFBundleGetFunctionPointerForName(impl->bundle, CFSTR("GetPluginFactory")));
@@ -63,7 +63,13 @@ LoadedModule::~LoadedModule()
         CFRelease(impl->bundle);
 }
 
-Steinberg::IPluginFactory* LoadedModule::factory() const { return impl->factory; }
+Steinberg::IPluginFactory* LoadedModule::factory() const
+{
+    return impl->factory;
+}
 
-const std::string& LoadedModule::error() const { return impl->error; }
+const std::string& LoadedModule::error() const
+{
+    return impl->error;
+}
 } // namespace qx::moduleinfo

@@ -1,9 +1,11 @@
 # The Debian package of QX Teskar: `cpack -G DEB` in the build folder writes
 # qx-teskar_<version>_<arch>.deb. The program goes to /opt/qx-teskar/bin with its Resources
 # folder beside bin (the uninstall script), /usr/bin/qx-teskar links to it, and a menu entry
-# with an icon drawn from the generated logo makes it a desktop application.
+# with an icon drawn from the generated logo makes it a desktop application. The copyright
+# file, the changelog and the manual page are the ones Debian's policy asks of every package.
 set(QXT_PACKAGE_DIR "${CMAKE_CURRENT_BINARY_DIR}/package")
 set(QXT_ICON "${QXT_PACKAGE_DIR}/qx-teskar.png")
+set(QXT_PLATFORM_DIR "${PROJECT_SOURCE_DIR}/teskar/core/platform")
 
 add_custom_command(
     OUTPUT "${QXT_ICON}"
@@ -12,6 +14,20 @@ add_custom_command(
     COMMENT "Drawing QX Teskar's menu icon"
     VERBATIM)
 add_custom_target(qx-teskar_icon ALL DEPENDS "${QXT_ICON}")
+
+# The package is its makers' own (a native package), so its changelog is changelog.gz. Both
+# files are compressed without a name or time stamp, so equal sources give equal packages.
+configure_file("${QXT_PLATFORM_DIR}/qx-teskar.1.in" "${QXT_PACKAGE_DIR}/qx-teskar.1" @ONLY)
+configure_file("${QXT_PLATFORM_DIR}/debian/changelog" "${QXT_PACKAGE_DIR}/changelog" COPYONLY)
+set(QXT_MANUAL_PAGE "${QXT_PACKAGE_DIR}/qx-teskar.1.gz")
+set(QXT_CHANGELOG "${QXT_PACKAGE_DIR}/changelog.gz")
+add_custom_command(
+    OUTPUT "${QXT_MANUAL_PAGE}" "${QXT_CHANGELOG}"
+    COMMAND gzip -9nkf "${QXT_PACKAGE_DIR}/qx-teskar.1" "${QXT_PACKAGE_DIR}/changelog"
+    DEPENDS "${QXT_PACKAGE_DIR}/qx-teskar.1" "${QXT_PACKAGE_DIR}/changelog"
+    COMMENT "Compressing QX Teskar's manual page and changelog"
+    VERBATIM)
+add_custom_target(qx-teskar_package_docs ALL DEPENDS "${QXT_MANUAL_PAGE}" "${QXT_CHANGELOG}")
 
 file(MAKE_DIRECTORY "${QXT_PACKAGE_DIR}")
 file(CREATE_LINK /opt/qx-teskar/bin/qx-teskar "${QXT_PACKAGE_DIR}/qx-teskar" SYMBOLIC)
@@ -22,6 +38,9 @@ install(FILES "${QXT_PACKAGE_DIR}/qx-teskar" DESTINATION usr/bin COMPONENT teska
 install(FILES "${PROJECT_SOURCE_DIR}/teskar/core/platform/qx-teskar.desktop"
     DESTINATION usr/share/applications COMPONENT teskar)
 install(FILES "${QXT_ICON}" DESTINATION usr/share/icons/hicolor/256x256/apps COMPONENT teskar)
+install(FILES "${QXT_MANUAL_PAGE}" DESTINATION usr/share/man/man1 COMPONENT teskar)
+install(FILES "${QXT_PLATFORM_DIR}/debian/copyright" "${QXT_CHANGELOG}"
+    DESTINATION usr/share/doc/qx-teskar COMPONENT teskar)
 
 find_program(QX_DPKG dpkg)
 if(QX_DPKG)
@@ -36,10 +55,12 @@ set(CPACK_PACKAGE_NAME qx-teskar)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "Orvane")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "QX Teskar, the companion application of the Korrin and Opalin plug-ins")
+# One line of the extended description per line of this text; Debian keeps them under 80 characters.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Lists, downloads, verifies, installs, updates and removes the Korrin and Opalin plug-ins and keeps the user's account.")
+    "Lists, downloads, verifies, installs, updates and removes the Korrin and\nOpalin plug-ins and keeps the user's account.")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/")
 set(CPACK_COMPONENTS_ALL teskar)
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME "qx-teskar_${PROJECT_VERSION}_${QXT_DEB_ARCH}.deb")
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "${QXT_DEB_ARCH}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Orvane <support@orvane.com>")

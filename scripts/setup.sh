@@ -13,6 +13,7 @@ PACKAGES=(
   libflac-dev libvorbis-dev libogg-dev zlib1g-dev libpng-dev libjpeg-dev libssl-dev openssl
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils python3 python3-cryptography unzip zip fonts-dejavu-core dpkg-dev file
+  lintian man-db
 )
 
 missing=()

@@ -1,6 +1,7 @@
 // QX Teskar: the program object, its main window and its tray icon.
 #include "core/Teskar.h"
 #include "core/TrayIcon.h"
+#include "core/platform/Display.h"
 #include "core/platform/Tray.h"
 #include "window/MainComponent.h"
 
@@ -81,6 +82,15 @@ public:
         if (command)
             std::signal(SIGINT, SIG_DFL);
 
+        // Without a display the window could not be placed (the framework would crash sizing it);
+        // say so instead of handing the start to a running copy that the user may not see either.
+        if (!command && !displayAvailable())
+        {
+            std::cout << noWindowText() << '\n' << std::flush;
+            finish(1);
+            return;
+        }
+
 #if JUCE_LINUX
         instance = std::make_unique<platform::SingleInstance>();
         if (instance->claim() == platform::SingleInstance::Claim::running)
@@ -139,6 +149,11 @@ public:
     }
 
 private:
+    static bool displayAvailable()
+    {
+        return platform::graphicalSessionNamed() && !juce::Desktop::getInstance().getDisplays().displays.isEmpty();
+    }
+
     void finish(int exitCode)
     {
         setApplicationReturnValue(exitCode);

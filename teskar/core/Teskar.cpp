@@ -150,6 +150,12 @@ juce::String alreadyRunningText()
     return "QX Teskar is already running; the command was not carried out. Quit QX Teskar and try again.";
 }
 
+juce::String noWindowText()
+{
+    return "QX Teskar's window needs a graphical session and none was found; "
+           "the command-line options work without one (qx-teskar --status, for example).";
+}
+
 juce::String passwordFromStdin()
 {
     std::string line;

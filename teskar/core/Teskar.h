@@ -26,6 +26,9 @@ juce::String usageText();
 /** What a command-line start prints when another copy already runs: the command is not run. */
 juce::String alreadyRunningText();
 
+/** What a start that would open the window prints when there is no graphical session to show it in. */
+juce::String noWindowText();
+
 /** Writes the image as a PNG file. The picture goes to a new file beside the target that
     replaces it only when every byte was written, so a full disk never leaves a cut picture.
     On failure returns the reason for the user. */

@@ -29,19 +29,21 @@ Launched::Launched(const juce::StringArray& arguments, const juce::String& input
         argv.push_back(s.data());
     argv.push_back(nullptr);
 
-    // The extra entries replace the test's own ones of the same name.
+    // The extra entries replace or remove the test's own ones of the same name.
+    const auto nameOf = [](const juce::String& entry) { return entry.upToFirstOccurrenceOf("=", false, false); };
     std::vector<std::string> envStorage;
     for (char** e = environ; *e != nullptr; ++e)
     {
-        const auto name = juce::String(*e).upToFirstOccurrenceOf("=", true, false);
-        bool replaced = false;
+        const auto name = nameOf(*e);
+        bool changed = false;
         for (auto& extra : extraEnvironment)
-            replaced = replaced || extra.startsWith(name);
-        if (!replaced)
+            changed = changed || nameOf(extra) == name;
+        if (!changed)
             envStorage.emplace_back(*e);
     }
     for (auto& e : extraEnvironment)
-        envStorage.push_back(e.toStdString());
+        if (e.containsChar('='))
+            envStorage.push_back(e.toStdString());
     std::vector<char*> envp;
     for (auto& s : envStorage)
         envp.push_back(s.data());

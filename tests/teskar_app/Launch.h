@@ -14,7 +14,7 @@ class Launched
 {
 public:
     /** Starts the program with exactly these arguments (no shell), in the test's environment
-        plus `extraEnvironment` ("NAME=value" entries). */
+        changed by `extraEnvironment`: a "NAME=value" entry sets NAME, a bare "NAME" removes it. */
     Launched(const juce::StringArray& arguments, const juce::String& input = {},
              const juce::StringArray& extraEnvironment = {});
     ~Launched();

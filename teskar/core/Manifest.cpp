@@ -4,6 +4,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <limits>
+
 #include <openssl/bn.h>
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
@@ -86,6 +88,13 @@ Package Manifest::find(const juce::String& id) const
 {
     const auto it = packages.find(id);
     return it != packages.end() ? it->second : Package();
+}
+
+juce::Time Manifest::publishedTime() const
+{
+    // Kept within the range whose milliseconds fit in 64 bits.
+    constexpr auto limit = std::numeric_limits<juce::int64>::max() / 1000;
+    return juce::Time(juce::jlimit(-limit, limit, published) * 1000);
 }
 
 juce::String manifestPlatformKey()

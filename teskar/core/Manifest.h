@@ -29,6 +29,9 @@ struct Manifest
 
     /** The package of exactly this id, or an empty package. */
     Package find(const juce::String& id) const;
+
+    /** The publication time, which the list gives in seconds. */
+    juce::Time publishedTime() const;
 };
 
 /** The process-wide cache of the last verified manifest, guarded by cacheLock. Use manifest()

@@ -126,23 +126,6 @@ juce::String shellQuote(const juce::String& text)
     return "'" + text.replace("'", "'\\''") + "'";
 }
 
-bool isSafePackageName(const juce::String& file)
-{
-    if (file.isEmpty())
-        return false;
-    int start = 0;
-    for (;;)
-    {
-        const auto slash = file.indexOfChar(start, '/');
-        const auto segment = slash < 0 ? file.substring(start) : file.substring(start, slash);
-        if (segment.isEmpty() || segment == "." || segment == "..")
-            return false;
-        if (slash < 0)
-            return true;
-        start = slash + 1;
-    }
-}
-
 juce::String downloadUrl(const juce::String& file)
 {
     juce::String encoded;
@@ -254,7 +237,7 @@ Result installProduct(const juce::String& id, const Progress& progress)
 {
     const auto* product = findProduct(id);
     const auto package = manifest().find(id);
-    if (product == nullptr || !package.usable() || !isSafePackageName(package.file))
+    if (product == nullptr || !package.usable())
         return Result::failure(noDownloadMessage());
 
     const auto scratch = scratchFolder();

@@ -79,9 +79,26 @@ Package readPackage(const juce::var& product)
 }
 } // namespace
 
+bool isSafePackageName(const juce::String& file)
+{
+    if (file.isEmpty())
+        return false;
+    int start = 0;
+    for (;;)
+    {
+        const auto slash = file.indexOfChar(start, '/');
+        const auto segment = slash < 0 ? file.substring(start) : file.substring(start, slash);
+        if (segment.isEmpty() || segment == "." || segment == "..")
+            return false;
+        if (slash < 0)
+            return true;
+        start = slash + 1;
+    }
+}
+
 bool Package::usable() const
 {
-    return file.isNotEmpty() && sha256.length() == 64 && size > 0;
+    return isSafePackageName(file) && sha256.length() == 64 && size > 0;
 }
 
 Package Manifest::find(const juce::String& id) const

@@ -1,4 +1,5 @@
 #include "core/Installer.h"
+#include "core/BundleTree.h"
 #include "core/Http.h"
 #include "core/Products.h"
 #include "core/Server.h"
@@ -258,6 +259,15 @@ Result installProduct(const juce::String& id, const Progress& progress)
     const auto unpacked = scratch.getChildFile("x");
     if (!runQuiet(platform::unpackCommand(archive, unpacked), nullptr))
         return fail("Could not unpack " + archive.getFileName() + ".");
+
+    // Checked for every bundle before any is placed: a link leading out of a bundle would carry
+    // the rest of the system into the plug-in folder. A missing bundle is reported below.
+    for (auto& format : pluginFormats())
+    {
+        const auto source = unpacked.getChildFile(product->name + format.extension);
+        if (source.isDirectory() && !source.isSymbolicLink() && !isSelfContainedBundle(source))
+            return fail("Could not unpack " + archive.getFileName() + ".");
+    }
 
     if (progress)
         progress(0.93);

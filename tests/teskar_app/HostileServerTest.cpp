@@ -21,7 +21,7 @@ struct Behaviour
     juce::StringArray arguments;   // the command
     juce::StringArray environment; // extra "NAME=value" entries for the program
     int exitCode;
-    juce::String lastLine;                       // the last printed line, exactly
+    juce::String lastLine;                      // the last printed line, exactly
     std::function<void(const Ran&)> check = {}; // anything further about the output
 };
 
@@ -57,20 +57,53 @@ void printsOnlyTheLastLine(const Ran& ran)
 
 const Behaviour behaviours[] = {
     {"PublicationTimeIsInSeconds", R"({"published": 1767225600})", {"--downloads"}, {"TZ=UTC"}, 0, newYear},
-    {"ListSkipsANameEndingInDotDot", listedAs("a/.."), {"--downloads"}, {"TZ=UTC"}, 0, newYear,
+    {"ListSkipsANameEndingInDotDot",
+     listedAs("a/.."),
+     {"--downloads"},
+     {"TZ=UTC"},
+     0,
+     newYear,
      listsOpalinButNotKorrin},
-    {"ListSkipsANameEndingInASlash", listedAs("linux/"), {"--downloads"}, {"TZ=UTC"}, 0, newYear,
+    {"ListSkipsANameEndingInASlash",
+     listedAs("linux/"),
+     {"--downloads"},
+     {"TZ=UTC"},
+     0,
+     newYear,
      listsOpalinButNotKorrin},
-    {"ListSkipsANameLeadingUp", listedAs("../evil.zip"), {"--downloads"}, {"TZ=UTC"}, 0, newYear,
+    {"ListSkipsANameLeadingUp",
+     listedAs("../evil.zip"),
+     {"--downloads"},
+     {"TZ=UTC"},
+     0,
+     newYear,
      listsOpalinButNotKorrin},
-    {"ListSkipsANameWithADotSegment", listedAs("x/./y.zip"), {"--downloads"}, {"TZ=UTC"}, 0, newYear,
+    {"ListSkipsANameWithADotSegment",
+     listedAs("x/./y.zip"),
+     {"--downloads"},
+     {"TZ=UTC"},
+     0,
+     newYear,
      listsOpalinButNotKorrin},
-    {"InstallOfANameWithADotSegmentHasNoDownload", listedAs("plugins/../Korrin.zip"), {"--install", "korrin"}, {}, 1,
-     noDownload, printsOnlyTheLastLine},
-    {"ArchiveWithALinkToAnAbsoluteFolderIsNotPlaced", R"({"products": {"korrin": "link_abs"}})",
-     {"--install", "korrin"}, {}, 1, "Could not unpack Korrin-link-abs.zip."},
-    {"ArchiveWithALinkLeadingUpAndOutIsNotPlaced", R"({"products": {"korrin": "link_out"}})",
-     {"--install", "korrin"}, {}, 1, "Could not unpack Korrin-link-out.zip."},
+    {"InstallOfANameWithADotSegmentHasNoDownload",
+     listedAs("plugins/../Korrin.zip"),
+     {"--install", "korrin"},
+     {},
+     1,
+     noDownload,
+     printsOnlyTheLastLine},
+    {"ArchiveWithALinkToAnAbsoluteFolderIsNotPlaced",
+     R"({"products": {"korrin": "link_abs"}})",
+     {"--install", "korrin"},
+     {},
+     1,
+     "Could not unpack Korrin-link-abs.zip."},
+    {"ArchiveWithALinkLeadingUpAndOutIsNotPlaced",
+     R"({"products": {"korrin": "link_out"}})",
+     {"--install", "korrin"},
+     {},
+     1,
+     "Could not unpack Korrin-link-out.zip."},
 };
 
 class HostileServer : public qx::test::StandInServerSuite, public ::testing::WithParamInterface<Behaviour>
@@ -112,10 +145,10 @@ TEST_P(HostileServer, EndsWellAndKeepsTheDiskSafe)
 
     EXPECT_EQ(installed().getChildFile("Contents/old-marker").loadFileAsString(), "old");
     for (const auto& entry :
-         pluginRoot().findChildFiles(juce::File::findFilesAndDirectories, true, "*",
-                                     juce::File::FollowSymlinks::no))
+         pluginRoot().findChildFiles(juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no))
         EXPECT_FALSE(entry.isSymbolicLink()) << entry.getFullPathName();
-    EXPECT_TRUE(juce::File(std::getenv("TMPDIR")).findChildFiles(juce::File::findDirectories, false, "qxteskar-*").isEmpty());
+    EXPECT_TRUE(
+        juce::File(std::getenv("TMPDIR")).findChildFiles(juce::File::findDirectories, false, "qxteskar-*").isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Behaviours, HostileServer, ::testing::ValuesIn(behaviours),

@@ -369,10 +369,10 @@ TEST_F(InstallerTest, ABundleWithLinksLeadingOutIsNotPlaced)
             ASSERT_TRUE(juce::File::createSymbolicLink(made.getChildFile(at), target, false));
         const auto archive = home.home().getChildFile(row.archive);
         archive.deleteFile();
-        ASSERT_TRUE(qxt::runQuiet({"/bin/sh", "-c",
-                                   "cd " + quoted(stage) + " && /usr/bin/zip -q -r --symlinks " + quoted(archive) +
-                                       " Korrin.vst3"},
-                                  nullptr));
+        ASSERT_TRUE(qxt::runQuiet(
+            {"/bin/sh", "-c",
+             "cd " + quoted(stage) + " && /usr/bin/zip -q -r --symlinks " + quoted(archive) + " Korrin.vst3"},
+            nullptr));
 
         auto control = juce::JSON::parse(R"({"served_archive": {}})");
         control["served_archive"].getDynamicObject()->setProperty("korrin", archive.getFullPathName());

@@ -329,17 +329,16 @@ TEST(ManifestRead, AFileNameWithAnEmptyOrDotSegmentIsNoUsablePackage)
         bool usable;
     };
     const Row rows[] = {
-        {"a/..", false},     {"linux/", false},   {"../evil.zip", false}, {"x/./y.zip", false},
-        {"a//b.zip", false}, {"/x.zip", false},   {".", false},           {"..", false},
-        {"./x.zip", false},  {"x.zip", true},     {"plugins/K.zip", true}, {"a/..b/c..", true},
-        {"...zip", true},    {".hidden", true},
+        {"a/..", false},         {"linux/", false},   {"../evil.zip", false}, {"x/./y.zip", false}, {"a//b.zip", false},
+        {"/x.zip", false},       {".", false},        {"..", false},          {"./x.zip", false},   {"x.zip", true},
+        {"plugins/K.zip", true}, {"a/..b/c..", true}, {"...zip", true},       {".hidden", true},
     };
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.file);
         const auto json = R"({"products": {"korrin": )" + product("1.0", row.file, sha, 10) + R"(}, "teskar": )" +
-                          product("2.0", row.file, sha, 10) + R"(, "installer": )" +
-                          product("3.0", row.file, sha, 10) + "}";
+                          product("2.0", row.file, sha, 10) + R"(, "installer": )" + product("3.0", row.file, sha, 10) +
+                          "}";
         qxt::Manifest m;
         qxt::parseManifest(parse(json), m);
         EXPECT_EQ(m.versions["korrin"], "1.0"); // listed, usable or not

@@ -1,4 +1,5 @@
 #include "core/Installer.h"
+#include "core/BundleTree.h"
 #include "core/Http.h"
 #include "core/Products.h"
 #include "core/Server.h"
@@ -126,23 +127,6 @@ juce::String shellQuote(const juce::String& text)
     return "'" + text.replace("'", "'\\''") + "'";
 }
 
-bool isSafePackageName(const juce::String& file)
-{
-    if (file.isEmpty())
-        return false;
-    int start = 0;
-    for (;;)
-    {
-        const auto slash = file.indexOfChar(start, '/');
-        const auto segment = slash < 0 ? file.substring(start) : file.substring(start, slash);
-        if (segment.isEmpty() || segment == "." || segment == "..")
-            return false;
-        if (slash < 0)
-            return true;
-        start = slash + 1;
-    }
-}
-
 juce::String downloadUrl(const juce::String& file)
 {
     juce::String encoded;
@@ -254,7 +238,7 @@ Result installProduct(const juce::String& id, const Progress& progress)
 {
     const auto* product = findProduct(id);
     const auto package = manifest().find(id);
-    if (product == nullptr || !package.usable() || !isSafePackageName(package.file))
+    if (product == nullptr || !package.usable())
         return Result::failure(noDownloadMessage());
 
     const auto scratch = scratchFolder();
@@ -275,6 +259,15 @@ Result installProduct(const juce::String& id, const Progress& progress)
     const auto unpacked = scratch.getChildFile("x");
     if (!runQuiet(platform::unpackCommand(archive, unpacked), nullptr))
         return fail("Could not unpack " + archive.getFileName() + ".");
+
+    // Checked for every bundle before any is placed: a link leading out of a bundle would carry
+    // the rest of the system into the plug-in folder. A missing bundle is reported below.
+    for (auto& format : pluginFormats())
+    {
+        const auto source = unpacked.getChildFile(product->name + format.extension);
+        if (source.isDirectory() && !source.isSymbolicLink() && !isSelfContainedBundle(source))
+            return fail("Could not unpack " + archive.getFileName() + ".");
+    }
 
     if (progress)
         progress(0.93);

@@ -31,9 +31,6 @@ bool runQuiet(const juce::StringArray& arguments, juce::String* output, int time
 /** Single-quotes a path for the shell. */
 juce::String shellQuote(const juce::String& text);
 
-/** Whether a package's file name may be requested and saved: no empty, "." or ".." segment. */
-bool isSafePackageName(const juce::String& file);
-
 /** The download address of a package file, each path segment percent-encoded. */
 juce::String downloadUrl(const juce::String& file);
 

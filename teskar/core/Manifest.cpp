@@ -4,6 +4,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <limits>
+
 #include <openssl/bn.h>
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
@@ -77,15 +79,39 @@ Package readPackage(const juce::var& product)
 }
 } // namespace
 
+bool isSafePackageName(const juce::String& file)
+{
+    if (file.isEmpty())
+        return false;
+    int start = 0;
+    for (;;)
+    {
+        const auto slash = file.indexOfChar(start, '/');
+        const auto segment = slash < 0 ? file.substring(start) : file.substring(start, slash);
+        if (segment.isEmpty() || segment == "." || segment == "..")
+            return false;
+        if (slash < 0)
+            return true;
+        start = slash + 1;
+    }
+}
+
 bool Package::usable() const
 {
-    return file.isNotEmpty() && sha256.length() == 64 && size > 0;
+    return isSafePackageName(file) && sha256.length() == 64 && size > 0;
 }
 
 Package Manifest::find(const juce::String& id) const
 {
     const auto it = packages.find(id);
     return it != packages.end() ? it->second : Package();
+}
+
+juce::Time Manifest::publishedTime() const
+{
+    // Kept within the range whose milliseconds fit in 64 bits.
+    constexpr auto limit = std::numeric_limits<juce::int64>::max() / 1000;
+    return juce::Time(juce::jlimit(-limit, limit, published) * 1000);
 }
 
 juce::String manifestPlatformKey()

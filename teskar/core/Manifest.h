@@ -15,9 +15,14 @@ struct Package
     juce::String version;
     juce::int64 size = 0;
 
-    /** Listed completely enough to download: a file name, a 64-character digest, a size above 0. */
+    /** The one rule for a package the program may offer, list and install: a safe file name
+        (isSafePackageName), a 64-character digest and a size above 0. */
     bool usable() const;
 };
+
+/** Whether a package's file name may be requested and saved: not empty, and no empty, "." or
+    ".." segment that could point the request or the saved file outside its folder. */
+bool isSafePackageName(const juce::String& file);
 
 /** The verified download list. */
 struct Manifest
@@ -29,6 +34,9 @@ struct Manifest
 
     /** The package of exactly this id, or an empty package. */
     Package find(const juce::String& id) const;
+
+    /** The publication time, which the list gives in seconds. */
+    juce::Time publishedTime() const;
 };
 
 /** The process-wide cache of the last verified manifest, guarded by cacheLock. Use manifest()

@@ -89,7 +89,7 @@ int downloads()
     for (const auto& [id, package] : list.packages)
         printLine(id + "  " + package.version + "  " + package.file + "  " + juce::String(package.size) + "  " +
                   package.sha256);
-    printLine("manifest of " + juce::Time(list.published).toISO8601(true) + " checks out");
+    printLine("manifest of " + list.publishedTime().toISO8601(true) + " checks out");
     return 0;
 }
 

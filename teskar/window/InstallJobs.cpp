@@ -9,9 +9,7 @@ Result updateApplication(const std::function<void(double)>& progress,
                          const std::function<juce::StringArray(const juce::File&)>& openCommand)
 {
     const auto package = manifest().find("teskar");
-    // A name with an empty, "." or ".." segment could point the download outside its folder.
-    if (package.file.isEmpty() || package.sha256.length() != 64 || package.size <= 0 ||
-        !isSafePackageName(package.file))
+    if (!package.usable())
         return Result::failure("There is no QX Teskar download yet.");
 
     const auto folder = scratchFolder();

@@ -16,11 +16,6 @@ int bannerHeight(int w)
 }
 } // namespace
 
-bool isUsablePackage(const Package& package)
-{
-    return package.file.isNotEmpty() && package.sha256.length() == 64 && package.size > 0;
-}
-
 juce::String installedLine(const ProductState& state)
 {
     if (state.files.isEmpty())
@@ -48,7 +43,7 @@ void ProductRow::updateInstall()
     const auto package = manifest().find(state.id);
     const bool installed = !state.files.isEmpty();
 
-    const bool newer = isUsablePackage(package) && (!installed || package.version.compareNatural(state.version) > 0);
+    const bool newer = package.usable() && (!installed || package.version.compareNatural(state.version) > 0);
     installButton.setVisible(installing || newer);
 
     const juce::String caption =
@@ -98,7 +93,7 @@ juce::PopupMenu ProductRow::buildMenu()
     juce::PopupMenu menu;
     const auto package = manifest().find(state.id);
     const bool installed = !state.files.isEmpty();
-    if (isUsablePackage(package) && owner.installingId.isEmpty() && !owner.busy)
+    if (package.usable() && owner.installingId.isEmpty() && !owner.busy)
     {
         juce::Component::SafePointer<MainComponent> self(&owner);
         const auto id = state.id;

@@ -36,9 +36,6 @@ public:
 /** Caption of a row's installed line: "v1.2.0  ·  3 MB", "v1.2.0  ·  —" or "Not installed". */
 juce::String installedLine(const ProductState& state);
 
-/** A usable package: a file name, a 64-character digest and a size above 0. */
-bool isUsablePackage(const Package& package);
-
 //==============================================================================
 /** The plug-ins page: banner, search field and the list of product rows under category headings. */
 class PluginsPage : public juce::Component

@@ -26,8 +26,12 @@ public:
     /** Changes how the server behaves: a JSON object with any of "delay" (seconds before every
         answer), "accounts_open" (false: 503), "next_status" (the next account request gets this
         status and no body), "code_ttl" (seconds), "token_prefix", "manifest" ("ok", "404",
-        "503", "500html", "tampered") and "products" ({id: "ok", "cut", "stall", "bigger",
-        "badhash", "nobundle" or "missing"}). */
+        "503", "500html", "tampered"), "products" ({id: "ok", "cut", "stall", "bigger",
+        "badhash", "nobundle", "missing", "link_out" (the archive's bundles hold a link to
+        "../../../etc") or "link_abs" (a link to the server's temporary folder)}), "published"
+        (the publication time to list, in seconds; null: now), "listed_file" ({id: a file name
+        listed in place of the real one}, a product id or "teskar") and "served_archive" ({id:
+        the path of a zip on this machine, listed and served as that product's package}). */
     bool control(const juce::var& changes) const;
 
     /** The last e-mailed code ({"email", "code", "purpose", and "sent": the address exactly as

@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server->running()) << server->why();
-        server->control(juce::JSON::parse(R"({"manifest": "ok", "accounts_open": true,
+        server->control(juce::JSON::parse(R"({"manifest": "ok", "accounts_open": true, "published": null,
                                                "products": {"korrin": "ok", "opalin": "ok"}})"));
     }
 
@@ -142,7 +142,8 @@ TEST_F(CommandLine, AnAccountFileWithAForeignTokenIsNotSignedIn)
 
 TEST_F(CommandLine, DownloadsListEveryPackageInIdOrder)
 {
-    const auto ran = run({"--downloads"});
+    server->control(juce::JSON::parse(R"({"published": 1767225600})"));
+    const auto ran = runTeskar({"--downloads"}, {}, {"TZ=UTC"});
     ASSERT_EQ(ran.exitCode, 0);
     ASSERT_GE(ran.lines.size(), 3);
 
@@ -160,11 +161,8 @@ TEST_F(CommandLine, DownloadsListEveryPackageInIdOrder)
     EXPECT_EQ(ids, sorted);
     EXPECT_TRUE(ids.contains("korrin") && ids.contains("opalin"));
 
-    const auto last = ran.lines[ran.lines.size() - 1];
-    EXPECT_TRUE(last.startsWith("manifest of ") && last.endsWith(" checks out")) << last;
-    const auto when = last.fromFirstOccurrenceOf("manifest of ", false, false).upToFirstOccurrenceOf(" ", false, false);
-    EXPECT_EQ(when, juce::Time::fromISO8601(when).toISO8601(true));
-    EXPECT_EQ(when.substring(19, 20), ".");
+    // The list's publication time is in seconds.
+    EXPECT_EQ(ran.lines[ran.lines.size() - 1], "manifest of 2026-01-01T00:00:00.000Z checks out");
 }
 
 TEST_F(CommandLine, NothingPublishedAndAListThatDoesNotCheckOut)

@@ -32,7 +32,8 @@ public:
     void SetUp() override
     {
         ASSERT_TRUE(server->running()) << server->why().toStdString();
-        server->control(juce::JSON::parse(R"({"manifest": "ok", "products": {"korrin": "ok", "opalin": "ok"}})"));
+        server->control(juce::JSON::parse(
+            R"({"manifest": "ok", "products": {"korrin": "ok", "opalin": "ok"}, "served_archive": {}})"));
         ASSERT_TRUE(qxt::fetchManifest().ok);
 
         previousRunner = qxt::setElevatedRunner(
@@ -333,6 +334,69 @@ TEST_F(InstallerTest, FailedOrCancelledAdministratorCommandKeepsTheOldBundle)
         EXPECT_TRUE(isOld(system));
         EXPECT_TRUE(scratchFolders().isEmpty());
     }
+}
+
+TEST_F(InstallerTest, ABundleWithLinksLeadingOutIsNotPlaced)
+{
+    struct Row
+    {
+        const char* archive;
+        std::vector<std::pair<const char*, juce::String>> links; // inside Korrin.vst3: place, target
+        bool installs;
+    };
+    const auto temporary = juce::File(std::getenv("TMPDIR")).getFullPathName();
+    const Row rows[] = {
+        {"absolute.zip", {{"Contents/tmp", temporary}}, false},
+        {"etc.zip", {{"Contents/Resources/etc", "../../../etc"}}, false},
+        {"around.zip", {{"Contents/top", ".."}, {"Contents/out", "top/../etc"}}, false},
+        {"inner.zip", {{"Contents/lib.so", "x86_64-linux/Korrin.so"}, {"Contents/Current", "Resources"}}, true},
+    };
+
+    const auto stage = home.home().getChildFile("stage");
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.archive);
+        const auto bundle = oldBundle(userVst3());
+
+        // The archive as a packer makes it: the links stored as links.
+        stage.deleteRecursively();
+        const auto made = stage.getChildFile("Korrin.vst3");
+        ASSERT_TRUE(made.getChildFile("Contents/Resources").createDirectory());
+        ASSERT_TRUE(made.getChildFile("Contents/Resources/moduleinfo.json").replaceWithText(R"({"Version": "2.0.0"})"));
+        ASSERT_TRUE(made.getChildFile("Contents/x86_64-linux").createDirectory());
+        ASSERT_TRUE(made.getChildFile("Contents/x86_64-linux/Korrin.so").replaceWithText("code"));
+        for (const auto& [at, target] : row.links)
+            ASSERT_TRUE(juce::File::createSymbolicLink(made.getChildFile(at), target, false));
+        const auto archive = home.home().getChildFile(row.archive);
+        archive.deleteFile();
+        ASSERT_TRUE(qxt::runQuiet(
+            {"/bin/sh", "-c",
+             "cd " + quoted(stage) + " && /usr/bin/zip -q -r --symlinks " + quoted(archive) + " Korrin.vst3"},
+            nullptr));
+
+        auto control = juce::JSON::parse(R"({"served_archive": {}})");
+        control["served_archive"].getDynamicObject()->setProperty("korrin", archive.getFullPathName());
+        ASSERT_TRUE(server->control(control));
+        ASSERT_TRUE(qxt::fetchManifest().ok);
+
+        const auto r = install();
+        const auto placed = userVst3().getChildFile("Korrin.vst3");
+        if (row.installs)
+        {
+            EXPECT_TRUE(r.ok) << r.message;
+            EXPECT_EQ(qxt::plistVersion(placed), "2.0.0");
+            EXPECT_TRUE(placed.getChildFile("Contents/Current").isSymbolicLink());
+        }
+        else
+        {
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(r.message, "Could not unpack " + juce::String(row.archive) + ".");
+            EXPECT_TRUE(isOld(placed));
+        }
+        EXPECT_TRUE(scratchFolders().isEmpty());
+        placed.deleteRecursively();
+    }
+    EXPECT_TRUE(commands.isEmpty());
 }
 
 TEST_F(InstallerTest, NothingToDownload)

@@ -320,6 +320,35 @@ TEST(ManifestRead, LaterEntryWithTheSameIdReplacesTheEarlierAndIdsSortByCodePoin
     EXPECT_EQ(order.joinIntoString(","), "installer,korrin,opalin,teskar");
 }
 
+TEST(ManifestRead, AFileNameWithAnEmptyOrDotSegmentIsNoUsablePackage)
+{
+    const auto sha = juce::String::repeatedString("0f", 32);
+    struct Row
+    {
+        const char* file;
+        bool usable;
+    };
+    const Row rows[] = {
+        {"a/..", false},         {"linux/", false},   {"../evil.zip", false}, {"x/./y.zip", false}, {"a//b.zip", false},
+        {"/x.zip", false},       {".", false},        {"..", false},          {"./x.zip", false},   {"x.zip", true},
+        {"plugins/K.zip", true}, {"a/..b/c..", true}, {"...zip", true},       {".hidden", true},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.file);
+        const auto json = R"({"products": {"korrin": )" + product("1.0", row.file, sha, 10) + R"(}, "teskar": )" +
+                          product("2.0", row.file, sha, 10) + R"(, "installer": )" + product("3.0", row.file, sha, 10) +
+                          "}";
+        qxt::Manifest m;
+        qxt::parseManifest(parse(json), m);
+        EXPECT_EQ(m.versions["korrin"], "1.0"); // listed, usable or not
+        EXPECT_EQ(m.packages.size(), row.usable ? 3u : 0u);
+        for (auto* id : {"korrin", "teskar", "installer"})
+            EXPECT_EQ(m.find(id).usable(), row.usable) << id;
+        EXPECT_EQ((qxt::Package{row.file, sha, "1.0", 10}).usable(), row.usable);
+    }
+}
+
 TEST(ManifestRead, MissingOrWrongShapedPartsAddNothing)
 {
     for (auto* json :

@@ -225,3 +225,25 @@ TEST_F(PluginsPageTest, RowMenuOffersInstallAndShowsInstalledBundles)
               juce::StringArray({"Not installed on this computer (disabled)"}));
     main->busy = false;
 }
+
+TEST_F(PluginsPageTest, APackageNameWithADotSegmentIsNeverOffered)
+{
+    for (const juce::String name : {"plugins/../Korrin.zip", "plugins/", "x/./y.zip", "../evil.zip"})
+    {
+        SCOPED_TRACE(name);
+        auto control = juce::JSON::parse(R"({"listed_file": {}})");
+        control["listed_file"].getDynamicObject()->setProperty("korrin", name);
+        control["listed_file"].getDynamicObject()->setProperty("teskar", "teskar/" + name);
+        ASSERT_TRUE(server->control(control));
+        auto main = makeMain();
+
+        auto* korrin = row(*main, "korrin");
+        ASSERT_NE(korrin, nullptr);
+        EXPECT_FALSE(korrin->installButton.isVisible());
+        const auto menu = korrin->buildMenu();
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+            EXPECT_FALSE(it.getItem().text.startsWith("Install")) << it.getItem().text;
+        EXPECT_TRUE(row(*main, "opalin")->installButton.isVisible());
+        EXPECT_FALSE(main->settingsPage->updateButton.isVisible());
+    }
+}

@@ -78,7 +78,7 @@ void WindowTest::SetUp()
     ::setenv("QX_TESKAR_PLUGIN_ROOT", juce::String(root.getFullPathName()).toRawUTF8(), 1);
     ::setenv("QX_TESKAR_SERVER", juce::String(server->url()).toRawUTF8(), 1);
     server->control(juce::JSON::parse(R"({"delay": 0, "manifest": "ok", "accounts_open": true,
-        "products": {"korrin": "ok", "opalin": "ok"}})"));
+        "products": {"korrin": "ok", "opalin": "ok"}, "listed_file": {}})"));
 }
 
 void WindowTest::TearDown()

@@ -52,6 +52,10 @@ class Control:
         self.token_prefix = args.token_prefix
         self.manifest = "ok"               # ok | 404 | 503 | 500html | tampered
         self.products = {}                 # id -> ok | cut | stall | bigger | badhash | nobundle | missing
+                                           #       | link_out | link_abs
+        self.published = None              # publication time to list (seconds), None: now
+        self.listed_file = {}              # id -> file name to list instead of the real one (a product or "teskar")
+        self.served_archive = {}           # id -> a local zip to list and serve as the product's package
 
     def update(self, changes):
         with self.lock:
@@ -126,6 +130,9 @@ class Files:
             entry["mac"] = (self.archive(f"plugins/{name}-{version}-mac.zip", name, mac)
                             if len(mac) > len(linux) else entry["linux"])
             entry["partial"] = self.archive(f"plugins/{name}-{version}-partial.zip", name, [])
+            kinds_here = [".vst3"] + ([".component"] if ".component" in kinds else [])
+            entry["link_out"] = self.linked(f"plugins/{name}-link-out.zip", name, kinds_here, "../../../etc")
+            entry["link_abs"] = self.linked(f"plugins/{name}-link-abs.zip", name, kinds_here, tempfile.gettempdir())
             self.products[pid] = entry
         self.teskar = None
         if args.teskar_package:
@@ -148,6 +155,26 @@ class Files:
         self.files[served] = target
         return self.listing(served, target)
 
+    def linked(self, served, name, extensions, target):
+        """An archive of small bundles that each hold a symbolic link leading out of the bundle."""
+        path = os.path.join(self.work, served)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with zipfile.ZipFile(path, "w") as z:
+            for ext in extensions:
+                z.writestr(f"{name}{ext}/Contents/Resources/moduleinfo.json", '{"Version": "9.9.9"}')
+                link = zipfile.ZipInfo(f"{name}{ext}/Contents/outside")
+                link.create_system = 3
+                link.external_attr = (0o120777 << 16)
+                z.writestr(link, target)
+        self.files[served] = path
+        return self.listing(served, path)
+
+    def served(self, local):
+        """Lists a local archive (one a test made) and serves it under its own name."""
+        served = "tests/" + os.path.basename(local)
+        self.files[served] = local
+        return self.listing(served, local)
+
     @staticmethod
     def listing(served, path):
         data = open(path, "rb").read()
@@ -158,20 +185,35 @@ class Files:
         for pid, entry in self.products.items():
             mode = control.mode(pid)
             obj = {"version": entry["version"]}
+            with control.lock:
+                local = control.served_archive.get(pid)
+                listed_file = control.listed_file.get(pid)
             for platform in ("mac", "linux"):
                 listing = dict(entry["partial"] if mode == "nobundle" else entry[platform])
+                if mode in ("link_out", "link_abs"):
+                    listing = dict(entry[mode])
+                if local:
+                    listing = self.served(local)
                 if mode == "bigger":
                     listing["size"] -= 1
                 elif mode == "badhash":
                     listing["sha256"] = listing["sha256"][::-1]
                 elif mode == "missing":
                     listing["file"] = "plugins/missing.zip"
+                if listed_file is not None:
+                    listing["file"] = listed_file
                 obj[platform] = listing
             products[pid] = obj
-        doc = {"type": "qx-manifest", "published": int(time.time()), "products": products}
+        with control.lock:
+            published = control.published
+            teskar_file = control.listed_file.get("teskar")
+        doc = {"type": "qx-manifest", "published": int(time.time()) if published is None else published,
+               "products": products}
         if self.teskar:
-            doc["teskar"] = {"version": self.teskar["version"], "mac": self.teskar["file"],
-                             "linux": self.teskar["file"]}
+            listing = dict(self.teskar["file"])
+            if teskar_file is not None:
+                listing["file"] = teskar_file
+            doc["teskar"] = {"version": self.teskar["version"], "mac": listing, "linux": listing}
         return doc
 
 

@@ -192,8 +192,13 @@ void KorrinPanel::paint(juce::Graphics& g)
     const auto plate = qx::analog::panelImage("korrin_plate.jpg");
     if (!plate.isValid())
         return;
-    g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
-    g.drawImage(plate, getLocalBounds().toFloat());
+    // Resampled once per size into the kept layer: a meter frame then copies the plate's pixels under it.
+    plateLayer.draw(g, *this, 0,
+                    [this, &plate](juce::Graphics& pg)
+                    {
+                        pg.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
+                        pg.drawImage(plate, getLocalBounds().toFloat());
+                    });
 }
 
 void KorrinPanel::resized()

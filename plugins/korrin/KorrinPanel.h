@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analog/CachedLayer.h"
 #include "analog/PlateMeter.h"
 #include "analog/ReversedSlider.h"
 #include "analog/StripButton.h"
@@ -48,6 +49,7 @@ private:
     std::unique_ptr<ButtonAttachment> colourAttachment, powerAttachment;
     qx::analog::StripLamp powerLamp;
     qx::analog::PlateMeter meter;
+    qx::analog::CachedLayer plateLayer;
 
     void setupKnob(juce::Slider& knob, std::unique_ptr<SliderAttachment>& attachment, const juce::String& paramID,
                    const char* image, const juce::String& tooltip);

@@ -2,6 +2,7 @@
 // lamps lit, fading and dark. Every render is written below the render folder ("pixels/"); when the environment
 // names a folder of earlier renders in QX_PIXEL_REFERENCE, each render must match the file of the same name there
 // within a few steps per channel (how a build's renders are held against another build's).
+#include "analog/CachedLayer.h"
 #include "analog/PlateMeter.h"
 #include "panels/PanelTestSupport.h"
 #include "ui/UiTestSupport.h"
@@ -12,9 +13,10 @@ using namespace qx::test;
 
 namespace
 {
-// Most a channel of a pixel may move between two renders of the same state: resampling a layer once instead of
-// on every frame, and blending a layer that was composed apart, each round by a step or two.
-constexpr int tolerance = 3;
+// Most a channel of a pixel may move between two renders of the same state (of 255): a layer resampled once
+// instead of on every frame, or composed apart and then blended, rounds differently by a step or a few; the
+// lamp light mid-fade (five blended fills) moves a handful of pixels by 4.
+constexpr int tolerance = 4;
 
 struct Difference
 {
@@ -80,9 +82,20 @@ struct HeldMeter
 // Needle places by reading: the left stop, low, middle, 0 VU, the right end and past it against the stop.
 constexpr float readings[] = {-60.0f, -10.0f, -3.0f, 0.0f, 3.0f, 10.0f};
 
-juce::Image snapshot(juce::Component& panel, float displayScale)
+/** The panel as a window shows it at `displayScale`: the whole editor drawn from the top, as a window's peer
+    draws it (one uniform scale), then the panel's part cut out. */
+juce::Image snapshot(juce::Component& editor, juce::Component& panel, float displayScale)
 {
-    return panel.createComponentSnapshot(panel.getLocalBounds(), true, displayScale);
+    const auto w = juce::roundToInt(float(editor.getWidth()) * displayScale);
+    const auto h = juce::roundToInt(float(editor.getHeight()) * displayScale);
+    juce::Image image(juce::Image::ARGB, w, h, true);
+    {
+        juce::Graphics g(image);
+        g.addTransform(juce::AffineTransform::scale(displayScale));
+        editor.paintEntireComponent(g, true);
+    }
+    const auto area = (editor.getLocalArea(&panel, panel.getLocalBounds()).toFloat() * displayScale).toNearestInt();
+    return image.getClippedImage(area.getIntersection(image.getBounds())).createCopy();
 }
 
 void writePng(const juce::Image& image, const juce::String& name)
@@ -95,9 +108,16 @@ void writePng(const juce::Image& image, const juce::String& name)
     EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out)) << file.getFullPathName();
 }
 
-/** Writes the render and, given a folder of earlier renders, holds it against the one of the same name. */
-void keep(const juce::Image& image, const juce::String& name)
+/** Renders the panel with its layers kept and drawn directly: the two must match. Writes the first and, given
+    a folder of earlier renders, holds it against the one of the same name. */
+void keep(OpenEditor& open, float displayScale, const juce::String& name)
 {
+    const auto image = snapshot(*open.editor, *open.panel, displayScale);
+    qx::analog::setLayersKept(false);
+    const auto direct = snapshot(*open.editor, *open.panel, displayScale);
+    qx::analog::setLayersKept(true);
+    expectSame(image, direct, name + " against direct drawing");
+
     writePng(image, name);
     const auto referenceFolder = juce::SystemStats::getEnvironmentVariable("QX_PIXEL_REFERENCE", {});
     if (referenceFolder.isNotEmpty())
@@ -124,7 +144,7 @@ TEST(PanelPixels, EveryWidthScaleNeedleAndLamp)
     {
         open.setWidth(size.width);
         // Keys and levers start gliding when they are painted: paint once, then let them arrive.
-        snapshot(*open.panel, 1.0f);
+        snapshot(*open.editor, *open.panel, 1.0f);
         pumpMessages(400);
 
         HeldMeter held(*open.panel, *shown);
@@ -138,7 +158,7 @@ TEST(PanelPixels, EveryWidthScaleNeedleAndLamp)
             {
                 held.dB = dB;
                 held.step(400);
-                keep(snapshot(*open.panel, displayScale), prefix + "lit-" + juce::String(juce::roundToInt(dB)) + ".png");
+                keep(open, displayScale, prefix + "lit-" + juce::String(juce::roundToInt(dB)) + ".png");
             }
 
             held.dB = 0.0f;
@@ -147,10 +167,10 @@ TEST(PanelPixels, EveryWidthScaleNeedleAndLamp)
             for (int fade = 1; fade <= 5; fade += 4)
             {
                 held.step(fade == 1 ? 1 : 4);
-                keep(snapshot(*open.panel, displayScale), prefix + "fading-" + juce::String(fade) + ".png");
+                keep(open, displayScale, prefix + "fading-" + juce::String(fade) + ".png");
             }
             held.step(400);
-            keep(snapshot(*open.panel, displayScale), prefix + "dark.png");
+            keep(open, displayScale, prefix + "dark.png");
         }
     }
 }

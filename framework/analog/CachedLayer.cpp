@@ -20,7 +20,7 @@ void setLayersKept(bool k)
 }
 
 void CachedLayer::draw(juce::Graphics& g, const juce::Component& owner, juce::int64 key,
-                       const std::function<void(juce::Graphics&)>& content)
+                       const std::function<void(juce::Graphics&)>& content, bool opaque)
 {
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     if (!kept || !(scale > 0.0f))
@@ -38,7 +38,8 @@ void CachedLayer::draw(juce::Graphics& g, const juce::Component& owner, juce::in
     const juce::Point<float> fraction(origin.x - std::floor(origin.x), origin.y - std::floor(origin.y));
     const auto bounds = owner.getLocalBounds();
 
-    if (!image.isValid() || bounds != size || scale != displayScale || fraction != offset || key != imageKey)
+    if (!image.isValid() || bounds != size || scale != displayScale || fraction != offset || key != imageKey ||
+        opaque != imageOpaque)
     {
         const auto w = int(std::ceil(fraction.x + float(bounds.getWidth()) * scale));
         const auto h = int(std::ceil(fraction.y + float(bounds.getHeight()) * scale));
@@ -46,11 +47,12 @@ void CachedLayer::draw(juce::Graphics& g, const juce::Component& owner, juce::in
         displayScale = scale;
         offset = fraction;
         imageKey = key;
+        imageOpaque = opaque;
         ++buildCount;
         image = {};
         if (w <= 0 || h <= 0)
             return;
-        image = juce::Image(juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+        image = juce::Image(opaque ? juce::Image::RGB : juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
         juce::Graphics ig(image);
         ig.addTransform(juce::AffineTransform::scale(scale).translated(fraction));
         content(ig);

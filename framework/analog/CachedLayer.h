@@ -20,9 +20,10 @@ class CachedLayer
 public:
     /** Draws the layer over the whole of `owner` into `g` (the context of owner's paint): `content` paints it
         in owner's own coordinates, either into the kept image when that must be made again, or straight into
-        `g` while layers are not kept. */
+        `g` while layers are not kept. `opaque` says the content covers every pixel of the image (and a
+        little around owner's bounds), so the image needs no alpha and is copied rather than blended. */
     void draw(juce::Graphics& g, const juce::Component& owner, juce::int64 key,
-              const std::function<void(juce::Graphics&)>& content);
+              const std::function<void(juce::Graphics&)>& content, bool opaque = false);
 
     /** How many times the image was made; for tests. */
     int builds() const { return buildCount; }
@@ -33,6 +34,7 @@ private:
     float displayScale = 0.0f;
     juce::Point<float> offset;
     juce::int64 imageKey = 0;
+    bool imageOpaque = false;
     int buildCount = 0;
 };
 } // namespace qx::analog

@@ -29,6 +29,13 @@ PlateMeter::~PlateMeter()
     stopTimer();
 }
 
+void PlateMeter::setBackdrop(std::function<void(juce::Graphics&)> paintBackdrop)
+{
+    backdrop = std::move(paintBackdrop);
+    setOpaque(backdrop != nullptr);
+    repaint();
+}
+
 void PlateMeter::timerCallback()
 {
     const auto on = !active || active();
@@ -137,7 +144,18 @@ void PlateMeter::paint(juce::Graphics& g)
     // The light's image is made again whenever its alphas or the meter's scale change.
     juce::uint32 scaleBits = 0;
     std::memcpy(&scaleBits, &scale, sizeof(scaleBits));
-    light.draw(g, *this, lightKey() | juce::int64(scaleBits) << 32, [this](juce::Graphics& lg) { paintLight(lg); });
+    light.draw(
+        g, *this, lightKey() | juce::int64(scaleBits) << 32,
+        [this](juce::Graphics& lg)
+        {
+            if (backdrop)
+            {
+                juce::Graphics::ScopedSaveState state(lg);
+                backdrop(lg);
+            }
+            paintLight(lg);
+        },
+        backdrop != nullptr);
     paintNeedle(g);
 
     if (style.glass != nullptr)

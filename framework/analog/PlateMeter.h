@@ -13,9 +13,10 @@ namespace qx::analog
     light and motion: lamp glow behind the scale, a shade when the lamps are dark, the needle with its shadow,
     and an optional glass image. The needle is a mass-spring movement stepped on the meter's 16 ms timer.
 
-    The light (tint, glows, vignette and shade) and the glass are kept as images, made again only when the size,
-    the scale or the light's alphas change, so a frame copies them and draws the needle. A tick repaints only
-    when the needle or the light moved visibly: a settled needle under a settled lamp costs nothing.
+    The light (tint, glows, vignette and shade), over the owner's backdrop when it gives one, and the glass are
+    kept as images, made again only when the size, the scale or the light's alphas change, so a frame copies
+    them and draws the needle. A tick repaints only when the needle or the light moved visibly: a settled
+    needle under a settled lamp costs nothing.
 
     Geometry is in the panel's design pixels (1920 wide); the owner sets `scale` (its width / 1920) and the
     meter's bounds (`Style::area` × scale) on every layout. */
@@ -58,6 +59,11 @@ public:
     void paint(juce::Graphics& g) override;
     void timerCallback() override;
 
+    /** What lies under the meter (the owner's plate), painted in the meter's coordinates. With a backdrop the
+        meter keeps it beneath its light in one image and is opaque, so a meter frame paints nothing under it. */
+    void setBackdrop(std::function<void(juce::Graphics&)> paintBackdrop);
+    const std::function<void(juce::Graphics&)>& getBackdrop() const { return backdrop; }
+
     /** The light's alphas at the present lamp brightness, packed: equal keys draw equal light. */
     juce::int64 lightKey() const;
 
@@ -65,6 +71,7 @@ private:
     Style style;
     std::function<float()> level;
     std::function<bool()> active;
+    std::function<void(juce::Graphics&)> backdrop;
     NeedleState needle;
     float lamp = 1.0f;
     CachedLayer light, glassLayer;

@@ -55,6 +55,8 @@ private:
                    const char* image, const juce::String& tooltip);
     void timerCallback() override;
     float rawValue(const char* paramID) const;
+    /** The plate stretched over the whole panel. */
+    void paintPlate(juce::Graphics& g) const;
     bool powerOn() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(KorrinPanel)

@@ -46,6 +46,8 @@ private:
     void setupKnob(juce::Slider& knob, std::unique_ptr<SliderAttachment>& attachment, const juce::String& paramID,
                    const char* image, int frames, float arcStart, float arcEnd, const juce::String& tooltip);
     float rawValue(const char* paramID) const;
+    /** The plate stretched over the whole panel. */
+    void paintPlate(juce::Graphics& g) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OpalinPanel)
 };

@@ -52,7 +52,7 @@ void expectSame(const juce::Image& image, const juce::Image& reference, const ju
                            << ", first at " << d.where.toString() << ", largest difference " << d.largest;
 }
 
-/** A meter of the panel's own style laid where the panel lays its meter, stepped only by the test: its timer
+/** A meter of the panel's own style and backdrop laid where the panel lays its meter, stepped only by the test: its timer
     never runs, since no messages are pumped while it lives. The panel's meter is hidden meanwhile. */
 struct HeldMeter
 {
@@ -61,6 +61,7 @@ struct HeldMeter
     {
         meter.scale = shown.scale;
         meter.setBounds(shown.getBounds());
+        meter.setBackdrop(shown.getBackdrop());
         original.setVisible(false);
         panel.addAndMakeVisible(meter);
     }

@@ -64,9 +64,6 @@ public:
     void setBackdrop(std::function<void(juce::Graphics&)> paintBackdrop);
     const std::function<void(juce::Graphics&)>& getBackdrop() const { return backdrop; }
 
-    /** The light's alphas at the present lamp brightness, packed: equal keys draw equal light. */
-    juce::int64 lightKey() const;
-
 private:
     Style style;
     std::function<float()> level;
@@ -78,6 +75,8 @@ private:
     float askedAngle = -1000.0f; // needle angle and light of the last repaint asked for
     juce::int64 askedLight = -1;
 
+    /** The light's alphas at the present lamp brightness, packed: equal keys draw equal light. */
+    juce::int64 lightKey() const;
     void paintLight(juce::Graphics& g) const;
     void paintNeedle(juce::Graphics& g) const;
     /** The transform from design pixels to the meter's pixels. */

@@ -79,7 +79,8 @@ int main(int argc, char** argv)
 
         std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditorIfNeeded());
         auto& shell = dynamic_cast<qx::ui::Shell&>(*editor);
-        editor->setSize(width, qx::ui::shell::editorHeight(width, ProductEditor::shellConfig().aspect, shell.drawerOpen));
+        editor->setSize(width,
+                        qx::ui::shell::editorHeight(width, ProductEditor::shellConfig().aspect, shell.drawerOpen));
         editor->addToDesktop(juce::ComponentPeer::windowHasTitleBar);
         editor->setVisible(true);
 

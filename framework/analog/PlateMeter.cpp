@@ -90,8 +90,8 @@ void PlateMeter::paintLight(juce::Graphics& g) const
         for (int i = 0; i < s.lampCount; ++i)
         {
             const juce::Point<float> c(x + meterLampFraction(i, s.lampCount) * w, y + h + 0.06f * h);
-            juce::ColourGradient glow(withAlpha(s.lampColour, s.lampStrength * lamp), c,
-                                      withAlpha(s.lampColour, 0.0f), {c.x, c.y - 0.95f * h}, true);
+            juce::ColourGradient glow(withAlpha(s.lampColour, s.lampStrength * lamp), c, withAlpha(s.lampColour, 0.0f),
+                                      {c.x, c.y - 0.95f * h}, true);
             glow.addColour(0.35, withAlpha(s.lampColour, 0.45f * s.lampStrength * lamp));
             g.setGradientFill(glow);
             g.fillRect(area);

@@ -49,8 +49,9 @@ int largestDifference(const juce::Image& a, const juce::Image& b)
         for (int x = 0; x < a.getWidth(); ++x)
         {
             const auto ca = a.getPixelAt(x, y), cb = b.getPixelAt(x, y);
-            largest = juce::jmax(largest, std::abs(ca.getRed() - cb.getRed()), std::abs(ca.getGreen() - cb.getGreen()),
-                                 juce::jmax(std::abs(ca.getBlue() - cb.getBlue()), std::abs(ca.getAlpha() - cb.getAlpha())));
+            largest =
+                juce::jmax(largest, std::abs(ca.getRed() - cb.getRed()), std::abs(ca.getGreen() - cb.getGreen()),
+                           juce::jmax(std::abs(ca.getBlue() - cb.getBlue()), std::abs(ca.getAlpha() - cb.getAlpha())));
         }
     return largest;
 }
@@ -174,7 +175,8 @@ TEST(PlateMeter, RepaintsOnlyWhatVisiblyMoved)
         dB = 0.0f;
         on = true;
         reading = [&] { return dB; };
-        qx::analog::PlateMeter meter(litStyle(), [&] { return reading(); }, [&] { return on; });
+        qx::analog::PlateMeter meter(
+            litStyle(), [&] { return reading(); }, [&] { return on; });
         meter.scale = 1.0f;
         meter.setBounds(0, 0, 200, 100);
         meter.setVisible(true);

@@ -20,9 +20,9 @@ constexpr int tolerance = 4;
 
 struct Difference
 {
-    int largest = 0;         // largest difference of one channel, 0..255
-    int pixels = 0;          // pixels with any channel beyond the tolerance
-    juce::Point<int> where;  // the first of them
+    int largest = 0;        // largest difference of one channel, 0..255
+    int pixels = 0;         // pixels with any channel beyond the tolerance
+    juce::Point<int> where; // the first of them
 };
 
 Difference compare(const juce::Image& a, const juce::Image& b)
@@ -33,9 +33,9 @@ Difference compare(const juce::Image& a, const juce::Image& b)
         for (int x = 0; x < a.getWidth(); ++x)
         {
             const auto ca = pa.getPixelColour(x, y), cb = pb.getPixelColour(x, y);
-            const int worst = juce::jmax(std::abs(ca.getRed() - cb.getRed()), std::abs(ca.getGreen() - cb.getGreen()),
-                                         std::abs(ca.getBlue() - cb.getBlue()),
-                                         std::abs(ca.getAlpha() - cb.getAlpha()));
+            const int worst =
+                juce::jmax(std::abs(ca.getRed() - cb.getRed()), std::abs(ca.getGreen() - cb.getGreen()),
+                           std::abs(ca.getBlue() - cb.getBlue()), std::abs(ca.getAlpha() - cb.getAlpha()));
             if (worst > tolerance && d.pixels++ == 0)
                 d.where = {x, y};
             d.largest = juce::jmax(d.largest, worst);
@@ -48,16 +48,17 @@ void expectSame(const juce::Image& image, const juce::Image& reference, const ju
     ASSERT_TRUE(reference.isValid()) << what;
     ASSERT_EQ(image.getBounds(), reference.getBounds()) << what;
     const auto d = compare(image, reference);
-    EXPECT_EQ(d.pixels, 0) << what << ": " << d.pixels << " pixels differ by more than " << tolerance
-                           << ", first at " << d.where.toString() << ", largest difference " << d.largest;
+    EXPECT_EQ(d.pixels, 0) << what << ": " << d.pixels << " pixels differ by more than " << tolerance << ", first at "
+                           << d.where.toString() << ", largest difference " << d.largest;
 }
 
-/** A meter of the panel's own style and backdrop laid where the panel lays its meter, stepped only by the test: its timer
-    never runs, since no messages are pumped while it lives. The panel's meter is hidden meanwhile. */
+/** A meter of the panel's own style and backdrop laid where the panel lays its meter, stepped only by the test: its
+   timer never runs, since no messages are pumped while it lives. The panel's meter is hidden meanwhile. */
 struct HeldMeter
 {
     HeldMeter(juce::Component& panel, qx::analog::PlateMeter& shown)
-        : original(shown), meter(shown.getStyle(), [this] { return dB; }, [this] { return on; })
+        : original(shown), meter(
+                               shown.getStyle(), [this] { return dB; }, [this] { return on; })
     {
         meter.scale = shown.scale;
         meter.setBounds(shown.getBounds());
@@ -140,8 +141,8 @@ TEST(PanelPixels, EveryWidthScaleNeedleAndLamp)
         int width;
         std::vector<float> displayScales;
     };
-    for (const auto& size : {Size{cfg.minWidth, {1.0f}}, Size{cfg.baseWidth, {1.0f, 1.5f, 2.0f}},
-                             Size{cfg.maxWidth, {1.0f}}})
+    for (const auto& size :
+         {Size{cfg.minWidth, {1.0f}}, Size{cfg.baseWidth, {1.0f, 1.5f, 2.0f}}, Size{cfg.maxWidth, {1.0f}}})
     {
         open.setWidth(size.width);
         // Keys and levers start gliding when they are painted: paint once, then let them arrive.

@@ -25,19 +25,25 @@ using ProductEditor = KorrinAudioProcessorEditor;
 
 namespace
 {
-/** JUCE's GUI side, started once for the program, with the home folders pointed at a scratch folder so that
-    opening editors reads and writes no real settings. */
+/** JUCE's GUI side, started once for the program, with the home folders pointed at a scratch folder (removed
+    at exit) so that opening editors reads and writes no real settings. */
 void startGui()
 {
-    static const auto started = []
+    struct Gui
     {
-        const auto home = juce::File::createTempFile("qx-paint-bench");
-        home.createDirectory();
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-            setenv(name, home.getFullPathName().toRawUTF8(), 1);
-        return new juce::ScopedJuceInitialiser_GUI();
-    }();
-    juce::ignoreUnused(started);
+        juce::File home = juce::File::createTempFile("qx-paint-bench");
+        std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
+
+        Gui()
+        {
+            home.createDirectory();
+            for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+                setenv(name, home.getFullPathName().toRawUTF8(), 1);
+            juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+        }
+        ~Gui() { home.deleteRecursively(); }
+    };
+    static Gui gui;
 }
 
 qx::analog::PlateMeter* findMeter(juce::Component& root)

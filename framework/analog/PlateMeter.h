@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analog/CachedLayer.h"
 #include "analog/MeterMotion.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -11,6 +12,11 @@ namespace qx::analog
 /** The needle meter of the panels. Its scale is printed on the plate; the meter lies over it and draws only
     light and motion: lamp glow behind the scale, a shade when the lamps are dark, the needle with its shadow,
     and an optional glass image. The needle is a mass-spring movement stepped on the meter's 16 ms timer.
+
+    The light (tint, glows, vignette and shade), over the owner's backdrop when it gives one, and the glass are
+    kept as images, made again only when the size, the scale or the light's alphas change, so a frame copies
+    them and draws the needle. A tick repaints only when the needle or the light moved visibly: a settled
+    needle under a settled lamp costs nothing.
 
     Geometry is in the panel's design pixels (1920 wide); the owner sets `scale` (its width / 1920) and the
     meter's bounds (`Style::area` × scale) on every layout. */
@@ -53,12 +59,28 @@ public:
     void paint(juce::Graphics& g) override;
     void timerCallback() override;
 
+    /** What lies under the meter (the owner's plate), painted in the meter's coordinates. With a backdrop the
+        meter keeps it beneath its light in one image and is opaque, so a meter frame paints nothing under it. */
+    void setBackdrop(std::function<void(juce::Graphics&)> paintBackdrop);
+    const std::function<void(juce::Graphics&)>& getBackdrop() const { return backdrop; }
+
 private:
     Style style;
     std::function<float()> level;
     std::function<bool()> active;
+    std::function<void(juce::Graphics&)> backdrop;
     NeedleState needle;
     float lamp = 1.0f;
+    CachedLayer light, glassLayer;
+    float askedAngle = -1000.0f; // needle angle and light of the last repaint asked for
+    juce::int64 askedLight = -1;
+
+    /** The light's alphas at the present lamp brightness, packed: equal keys draw equal light. */
+    juce::int64 lightKey() const;
+    void paintLight(juce::Graphics& g) const;
+    void paintNeedle(juce::Graphics& g) const;
+    /** The transform from design pixels to the meter's pixels. */
+    juce::AffineTransform designTransform() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PlateMeter)
 };

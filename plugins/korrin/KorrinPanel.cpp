@@ -128,6 +128,14 @@ KorrinPanel::KorrinPanel(KorrinAudioProcessor& p)
 
     addAndMakeVisible(powerLamp);
     addAndMakeVisible(meter);
+    // The meter keeps the plate under it with its light, so a meter frame paints nothing of the panel.
+    if (qx::analog::panelImage("korrin_plate.jpg").isValid())
+        meter.setBackdrop(
+            [this](juce::Graphics& g)
+            {
+                g.setOrigin(-meter.getBounds().getPosition());
+                paintPlate(g);
+            });
 
     // The lamp opens showing the power state: an editor opened with power off must not show a lamp dying out.
     powerLamp.snapTo(powerOn() ? 1.0f : 0.0f);
@@ -188,6 +196,12 @@ void KorrinPanel::timerCallback()
 }
 
 void KorrinPanel::paint(juce::Graphics& g)
+{
+    // Resampled once per size into the kept layer.
+    plateLayer.draw(g, *this, 0, [this](juce::Graphics& pg) { paintPlate(pg); });
+}
+
+void KorrinPanel::paintPlate(juce::Graphics& g) const
 {
     const auto plate = qx::analog::panelImage("korrin_plate.jpg");
     if (!plate.isValid())

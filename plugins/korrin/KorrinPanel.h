@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analog/CachedLayer.h"
 #include "analog/PlateMeter.h"
 #include "analog/ReversedSlider.h"
 #include "analog/StripButton.h"
@@ -48,11 +49,14 @@ private:
     std::unique_ptr<ButtonAttachment> colourAttachment, powerAttachment;
     qx::analog::StripLamp powerLamp;
     qx::analog::PlateMeter meter;
+    qx::analog::CachedLayer plateLayer;
 
     void setupKnob(juce::Slider& knob, std::unique_ptr<SliderAttachment>& attachment, const juce::String& paramID,
                    const char* image, const juce::String& tooltip);
     void timerCallback() override;
     float rawValue(const char* paramID) const;
+    /** The plate stretched over the whole panel. */
+    void paintPlate(juce::Graphics& g) const;
     bool powerOn() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(KorrinPanel)

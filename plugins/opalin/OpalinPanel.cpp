@@ -74,6 +74,14 @@ OpalinPanel::OpalinPanel(OpalinAudioProcessor& p)
     addAndMakeVisible(colourToggle);
 
     addAndMakeVisible(meter);
+    // The meter keeps the plate under it with its light, so a meter frame paints nothing of the panel.
+    if (qx::analog::panelImage("opalin_plate.jpg").isValid())
+        meter.setBackdrop(
+            [this](juce::Graphics& g)
+            {
+                g.setOrigin(-meter.getBounds().getPosition());
+                paintPlate(g);
+            });
 
     modeToggle.getProperties().set("qx_param", "mode");
     powerToggle.getProperties().set("qx_param", "power");
@@ -121,6 +129,12 @@ bool OpalinPanel::meterActive() const
 }
 
 void OpalinPanel::paint(juce::Graphics& g)
+{
+    // Resampled once per size into the kept layer.
+    plateLayer.draw(g, *this, 0, [this](juce::Graphics& pg) { paintPlate(pg); });
+}
+
+void OpalinPanel::paintPlate(juce::Graphics& g) const
 {
     const auto plate = qx::analog::panelImage("opalin_plate.jpg");
     if (!plate.isValid())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analog/CachedLayer.h"
 #include "analog/PlateMeter.h"
 #include "analog/StripKnobLookAndFeel.h"
 #include "analog/StripToggle.h"
@@ -40,10 +41,13 @@ private:
     juce::ParameterAttachment modeAttachment;
     std::unique_ptr<ButtonAttachment> powerAttachment, colourAttachment;
     qx::analog::PlateMeter meter;
+    qx::analog::CachedLayer plateLayer;
 
     void setupKnob(juce::Slider& knob, std::unique_ptr<SliderAttachment>& attachment, const juce::String& paramID,
                    const char* image, int frames, float arcStart, float arcEnd, const juce::String& tooltip);
     float rawValue(const char* paramID) const;
+    /** The plate stretched over the whole panel. */
+    void paintPlate(juce::Graphics& g) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OpalinPanel)
 };

@@ -21,6 +21,7 @@ namespace korrin
 template <typename R> struct LibraryArith
 {
     using Real = R;
+    static constexpr bool fuseInputHalf = false; // the passes as written, one after the other
 
     static R tanh(R x) noexcept { return std::tanh(x); }
     static R exp(R x) noexcept { return std::exp(x); }
@@ -136,17 +137,34 @@ struct FastMath
 struct ShippedArith
 {
     using Real = float;
+    static constexpr bool fuseInputHalf = true; // the input filters run inside the feedback loop
 
-    static float tanh(float x) noexcept { return FastMath::tanh(x); }
-    static float exp(float x) noexcept { return FastMath::exp(x); }
-    static float log1p(float x) noexcept { return FastMath::log1p(x); }
-    /** x^y for positive x. */
-    static float pow(float x, float y) noexcept { return FastMath::exp(y * FastMath::log(x)); }
+    /** tanh on the feedback loop: the polynomial near zero, else 1 - 2 / (e^2|x| + 1) through the
+        library's expf, which is faster than tanhf (that goes through expm1f); +-1 from |x| = 9. */
+    static float tanh(float x) noexcept
+    {
+        const float a = std::abs(x);
+        if (a < 0.4f)
+            return FastMath::tanh(x);
+        const float r = a >= 9.0f ? 1.0f : 1.0f - 2.0f / (std::exp(2.0f * a) + 1.0f); // NaN stays NaN
+        return std::copysign(r, x);
+    }
+    static float exp(float x) noexcept { return std::exp(x); }
+    /** log(1 + x) for x >= 0 through the (faster) logarithm, with the rounding of 1 + x corrected. */
+    static float log1p(float x) noexcept
+    {
+        const float u = 1.0f + x;
+        if (u == 1.0f)
+            return x;
+        return std::log(u) - ((u - 1.0f) - x) / u;
+    }
+    static float pow(float x, float y) noexcept { return std::pow(x, y); }
     /** 10^(dB/20); 0 dB, the resting value outside "All", is exactly 1. */
-    static float decibelsToGain(float dB) noexcept { return dB == 0.0f ? 1.0f : FastMath::exp(dB * 0.11512925f); }
+    static float decibelsToGain(float dB) noexcept { return dB == 0.0f ? 1.0f : std::exp(dB * 0.11512925f); }
     /** a / b where b's reciprocal is at hand: a multiplication, within an ulp of the division. */
     static float div(float a, float /*b*/, float reciprocalOfB) noexcept { return a * reciprocalOfB; }
 
+    // Over a span: the branch-free functions, several samples per SIMD lane.
     static void tanh(float* x, int n) noexcept
     {
         for (int i = 0; i < n; ++i)
@@ -159,6 +177,15 @@ struct ShippedArith
     }
     static void decibelsToGain(float* x, int n) noexcept
     {
+        bool allZero = true;
+        for (int i = 0; i < n; ++i)
+            allZero = allZero && x[i] == 0.0f;
+        if (allZero) // outside "All", once the offset has left
+        {
+            for (int i = 0; i < n; ++i)
+                x[i] = 1.0f;
+            return;
+        }
         for (int i = 0; i < n; ++i)
             x[i] = x[i] == 0.0f ? 1.0f : FastMath::exp(x[i] * 0.11512925f);
     }

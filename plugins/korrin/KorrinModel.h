@@ -162,6 +162,11 @@ private:
     static constexpr int span = 32; // samples per pass of the sample loop
 
     void runSpan(float* const* channels, int numChannels, int start, int length);
+    template <int NC>
+    void feedbackLoop(float* const* channels, int start, const Real* gIn, const Real* H, const Real* sl,
+                      const Real* thr, const Real* E, Real (*v)[span], Real (*g)[span], Real* level,
+                      Real* grAfter, int numChannels, int length);
+    Real inputStep(int channel, Real x, Real inCube, Real inSquare) noexcept;
     void updateCoefficients();
     void snapSmoothers();
     std::array<const Smoother*, numControls> smoothers() const

@@ -209,119 +209,24 @@ void BasicKorrinModel<Arith>::runSpan(float* const* channels, int nc, int start,
     glide(colourAmount, colourAmountTarget, H);
 
     // 3a-d. Input half up to the gain cell; the channels side by side, so their filters overlap.
-    const R trackerGain = R(t.trackerGain);
-    for (int i = 0; i < len; ++i)
-    {
-        const R inCube = R(t.inputCubic) * H[i];
-        const R inSquare = R(t.inputSquare) * H[i];
-        for (int c = 0; c < nc; ++c)
+    // A build that fuses it into the feedback loop lets those filters run in the shadow of the loop's
+    // serial chain instead.
+    if constexpr (!Arith::fuseInputHalf)
+        for (int i = 0; i < len; ++i)
         {
-            auto& s = state[c];
-            const R x = R(channels[c][start + i]) * gIn[i];
-
-            R y;
-            if (!hpWide)
-            {
-                y = hpB0 * x + s.hpState1;
-                s.hpState1 = hpB1 * x - hpA1 * y + s.hpState2;
-                s.hpState2 = hpB2 * x - hpA2 * y;
-            }
-            else
-            {
-                auto& w = hpWideState[c];
-                const double yw = hpWideB0 * (double)x + w[0];
-                w[0] = hpWideB1 * (double)x - hpWideA1 * yw + w[1];
-                w[1] = hpWideB2 * (double)x - hpWideA2 * yw;
-                y = (R)yw;
-            }
-
-            R vi = y - s.inputDcX + inputDcPole * s.inputDcY;
-            s.inputDcX = y;
-            s.inputDcY = flush(vi);
-
-            if (inCube != R(0) || inSquare != R(0))
-                vi = shape(vi, s.inputTracker, trackerCoef, trackerGain, inCube, inSquare);
-            v[c][i] = vi;
-        }
-    }
-
-    // 2, 3e-g, 4. The feedback loop: the gain cell works from the previous sample's reduction.
-    const R kn = R(std::max(0.0001f, t.kneeWidth));
-    const R detectorLimit = R(t.detectorLimit), reservoirCapacity = R(std::max(0.001f, t.reservoirCapacity));
-    const R fetNonlinearity = R(t.fetNonlinearity), feedForward = R(t.feedForward);
-    const R allDrive = R(t.allDrive), averageWeight = R(t.averageWeight), allAverageWeight = R(t.allAverageWeight);
-    const R grOffset = R(t.grOffset), grScale = R(t.grScale), grExponent = R(t.grExponent);
-    const bool sideChainHp = t.sideChainHighPassHz > 0.0f, sideChainLp = t.sideChainLowPassHz > 0.0f;
-    for (int i = 0; i < len; ++i)
-    {
-        const R D = R(1) + grLinear;
-        const R invD = R(1) / D; // used by the builds that multiply instead of dividing
-        const R k = std::sqrt(grLinear) * H[i] * fetNonlinearity;
-
-        R lv = 0;
-        for (int c = 0; c < nc; ++c)
-        {
-            auto& s = state[c];
-            const R vi = v[c][i];
-
-            // FET cell: the root of k*g^2 + D*g = v.
-            const R gc = k != R(0) ? R(2) * vi / (std::sqrt(std::max(R(1e-12f), D * D + R(4) * k * vi)) + D)
-                                   : Arith::div(vi, D, invD);
-            g[c][i] = gc;
-
-            R sc = vi * feedForward + gc;
-            if (sideChainHp)
-            {
-                const R u = sc - s.sideChainHpX + sideChainHpPole * s.sideChainHpY;
-                s.sideChainHpX = sc;
-                s.sideChainHpY = flush(u);
-                sc = u;
-            }
-            if (sideChainLp)
-            {
-                s.sideChainLp = flush(s.sideChainLp + (sc - s.sideChainLp) * sideChainLpCoef);
-                sc = s.sideChainLp;
-            }
-            lv = std::max(lv, std::abs(sc));
+            const R inCube = R(t.inputCubic) * H[i];
+            const R inSquare = R(t.inputSquare) * H[i];
+            for (int c = 0; c < nc; ++c)
+                v[c][i] = inputStep(c, R(channels[c][start + i]) * gIn[i], inCube, inSquare);
         }
 
-        R drive = sl[i] * std::max(R(0), lv - thr[i]);
-        if (E[i] > R(0))
-            drive += allDrive * E[i] * lv;
-        const R target = detectorLimit * Arith::tanh(Arith::div(drive, detectorLimit, invDetectorLimit));
-
-        if (target > envelope)
-        {
-            R up = (target - envelope) * attackCoef;
-            if (slewPerSample > R(0) && up > slewPerSample)
-                up = slewPerSample;
-            envelope += up;
-        }
-        envelope -= envelope * releaseCoef;
-
-        // Charge shared with a reservoir; flowing back, it lengthens the release after long compression.
-        const R q = (envelope - reservoir) * reservoirChargeCoef;
-        envelope -= q;
-        reservoir += Arith::div(q, reservoirCapacity, invReservoirCapacity);
-        reservoir -= reservoir * reservoirLeakCoef;
-        envelope = flush(envelope);
-        reservoir = flush(reservoir);
-
-        average += (envelope - average) * (envelope > average ? averageRiseCoef : averageFallCoef);
-        average = flush(average);
-
-        R P = averageWeight;
-        if (allAverageWeight >= R(0) && E[i] != R(0))
-            P = averageWeight + E[i] * (allAverageWeight - averageWeight);
-
-        R u = Arith::div(envelope + P * average - grOffset, kn, invKnee);
-        if (!(u > R(20)))
-            u = Arith::log1p(Arith::exp(u));
-        grLinear = grScale * Arith::pow(kn * u, grExponent);
-
-        level[i] = lv;
-        grAfter[i] = grLinear;
-    }
+    // 2, 3e-g, 4. The feedback loop, with the usual channel counts known to the compiler.
+    if (nc == 2)
+        feedbackLoop<2>(channels, start, gIn, H, sl, thr, E, v, g, level, grAfter, nc, len);
+    else if (nc == 1)
+        feedbackLoop<1>(channels, start, gIn, H, sl, thr, E, v, g, level, grAfter, nc, len);
+    else
+        feedbackLoop<0>(channels, start, gIn, H, sl, thr, E, v, g, level, grAfter, nc, len);
 
     // 5. "All" gain: a level-dependent make-up offset that glides in and out. The detector's inputs
     // and the gain of each offset are functions of the sample alone; only the glide is serial.
@@ -417,7 +322,7 @@ void BasicKorrinModel<Arith>::runSpan(float* const* channels, int nc, int start,
             s.outputDcY = flush(w);
 
             if (outCube[i] != R(0) || outSquare[i] != R(0))
-                w = shape(w, s.outputTracker, trackerCoef, trackerGain, outCube[i], outSquare[i]);
+                w = shape(w, s.outputTracker, trackerCoef, R(t.trackerGain), outCube[i], outSquare[i]);
 
             const R z = w - s.subsonicX + subsonicPole * s.subsonicY;
             s.subsonicX = w;
@@ -425,4 +330,158 @@ void BasicKorrinModel<Arith>::runSpan(float* const* channels, int nc, int start,
             channels[c][start + i] = (float)z;
         }
     }
+}
+
+// 2, 3e-g, 4. The feedback loop: the gain cell works from the previous sample's reduction. Its
+// state is held in locals for the span (NC, when not 0, is the channel count), so the serial chain
+// from one sample's reduction to the next runs in registers, not through memory.
+template <typename Arith>
+template <int NC>
+void BasicKorrinModel<Arith>::feedbackLoop(float* const* channels, int start, const Real* gIn, const Real* H,
+                                           const Real* sl, const Real* thr, const Real* E, Real (*v)[span],
+                                           Real (*g)[span], Real* level, Real* grAfter, int ncIn, int len)
+{
+    using namespace korrin::detail;
+    using R = Real;
+    const auto& t = tuning;
+    const int nc = NC > 0 ? NC : ncIn;
+    constexpr int lanes = NC > 0 ? NC : maxChannels;
+
+    const R kn = R(std::max(0.0001f, t.kneeWidth));
+    const R detectorLimit = R(t.detectorLimit), reservoirCapacity = R(std::max(0.001f, t.reservoirCapacity));
+    const R fetNonlinearity = R(t.fetNonlinearity), feedForward = R(t.feedForward);
+    const R allDrive = R(t.allDrive), averageWeight = R(t.averageWeight), allAverageWeight = R(t.allAverageWeight);
+    const R grOffset = R(t.grOffset), grScale = R(t.grScale), grExponent = R(t.grExponent);
+    const bool sideChainHp = t.sideChainHighPassHz > 0.0f, sideChainLowPass = t.sideChainLowPassHz > 0.0f;
+
+    R hpX[lanes], hpY[lanes], lp[lanes];
+    for (int c = 0; c < nc; ++c)
+    {
+        hpX[c] = state[c].sideChainHpX;
+        hpY[c] = state[c].sideChainHpY;
+        lp[c] = state[c].sideChainLp;
+    }
+    R env = envelope, res = reservoir, avg = average, gr = grLinear;
+
+    for (int i = 0; i < len; ++i)
+    {
+        if constexpr (Arith::fuseInputHalf)
+        {
+            const R inCube = R(t.inputCubic) * H[i];
+            const R inSquare = R(t.inputSquare) * H[i];
+            for (int c = 0; c < nc; ++c)
+                v[c][i] = inputStep(c, R(channels[c][start + i]) * gIn[i], inCube, inSquare);
+        }
+
+        const R D = R(1) + gr;
+        const R invD = R(1) / D; // used by the builds that multiply instead of dividing
+        const R k = std::sqrt(gr) * H[i] * fetNonlinearity;
+
+        R lv = 0;
+        for (int c = 0; c < nc; ++c)
+        {
+            const R vi = v[c][i];
+
+            // FET cell: the root of k*g^2 + D*g = v.
+            const R gc = k != R(0) ? R(2) * vi / (std::sqrt(std::max(R(1e-12f), D * D + R(4) * k * vi)) + D)
+                                   : Arith::div(vi, D, invD);
+            g[c][i] = gc;
+
+            R sc = vi * feedForward + gc;
+            if (sideChainHp)
+            {
+                const R u = sc - hpX[c] + sideChainHpPole * hpY[c];
+                hpX[c] = sc;
+                hpY[c] = flush(u);
+                sc = u;
+            }
+            if (sideChainLowPass)
+            {
+                lp[c] = flush(lp[c] + (sc - lp[c]) * sideChainLpCoef);
+                sc = lp[c];
+            }
+            lv = std::max(lv, std::abs(sc));
+        }
+
+        R drive = sl[i] * std::max(R(0), lv - thr[i]);
+        if (E[i] > R(0))
+            drive += allDrive * E[i] * lv;
+        const R target = detectorLimit * Arith::tanh(Arith::div(drive, detectorLimit, invDetectorLimit));
+
+        if (target > env)
+        {
+            R up = (target - env) * attackCoef;
+            if (slewPerSample > R(0) && up > slewPerSample)
+                up = slewPerSample;
+            env += up;
+        }
+        env -= env * releaseCoef;
+
+        // Charge shared with a reservoir; flowing back, it lengthens the release after long compression.
+        const R q = (env - res) * reservoirChargeCoef;
+        env -= q;
+        res += Arith::div(q, reservoirCapacity, invReservoirCapacity);
+        res -= res * reservoirLeakCoef;
+        env = flush(env);
+        res = flush(res);
+
+        avg += (env - avg) * (env > avg ? averageRiseCoef : averageFallCoef);
+        avg = flush(avg);
+
+        R P = averageWeight;
+        if (allAverageWeight >= R(0) && E[i] != R(0))
+            P = averageWeight + E[i] * (allAverageWeight - averageWeight);
+
+        R u = Arith::div(env + P * avg - grOffset, kn, invKnee);
+        if (!(u > R(20)))
+            u = Arith::log1p(Arith::exp(u));
+        gr = grScale * Arith::pow(kn * u, grExponent);
+
+        level[i] = lv;
+        grAfter[i] = gr;
+    }
+
+    envelope = env;
+    reservoir = res;
+    average = avg;
+    grLinear = gr;
+    for (int c = 0; c < nc; ++c)
+    {
+        state[c].sideChainHpX = hpX[c];
+        state[c].sideChainHpY = hpY[c];
+        state[c].sideChainLp = lp[c];
+    }
+}
+
+// 3a-d. One sample of one channel's input half, from the gained input x to the gain cell's input.
+template <typename Arith>
+inline typename BasicKorrinModel<Arith>::Real BasicKorrinModel<Arith>::inputStep(int c, Real x, Real inCube,
+                                                                                Real inSquare) noexcept
+{
+    using namespace korrin::detail;
+    using R = Real;
+    auto& s = state[c];
+    R y;
+    if (!hpWide)
+    {
+        y = hpB0 * x + s.hpState1;
+        s.hpState1 = hpB1 * x - hpA1 * y + s.hpState2;
+        s.hpState2 = hpB2 * x - hpA2 * y;
+    }
+    else
+    {
+        auto& w = hpWideState[c];
+        const double yw = hpWideB0 * (double)x + w[0];
+        w[0] = hpWideB1 * (double)x - hpWideA1 * yw + w[1];
+        w[1] = hpWideB2 * (double)x - hpWideA2 * yw;
+        y = (R)yw;
+    }
+
+    R vi = y - s.inputDcX + inputDcPole * s.inputDcY;
+    s.inputDcX = y;
+    s.inputDcY = flush(vi);
+
+    if (inCube != R(0) || inSquare != R(0))
+        vi = shape(vi, s.inputTracker, trackerCoef, R(tuning.trackerGain), inCube, inSquare);
+    return vi;
 }

@@ -167,6 +167,9 @@ private:
                       const Real* thr, const Real* E, Real (*v)[span], Real (*g)[span], Real* level,
                       Real* grAfter, int numChannels, int length);
     Real inputStep(int channel, Real x, Real inCube, Real inSquare) noexcept;
+    template <int NC>
+    void outputFilters(float* const* channels, int start, const Real* outCube, const Real* outSquare,
+                       const Real (*so)[span], int numChannels, int length);
     void updateCoefficients();
     void snapSmoothers();
     std::array<const Smoother*, numControls> smoothers() const

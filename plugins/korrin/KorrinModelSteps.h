@@ -245,25 +245,30 @@ void BasicKorrinModel<Arith>::runSpan(float* const* channels, int nc, int start,
             Arith::log1p(grTerm, len);
         }
 
+        // The glide in locals, so its serial chain runs in registers.
         const bool all = params.ratio == 4;
+        R detector = allGainDetector, offsetDb = allGainOffsetDb;
+        const R riseCoef = allGainRiseCoef, fallCoef = allGainFallCoef, smoothCoef = allGainSmoothCoef;
         for (int i = 0; i < len; ++i)
         {
             R e = restDb * levelTerm[i];
             if (grWeight > R(0))
                 e += grWeight * R(8.685889f) * grTerm[i];
-            allGainDetector += (e - allGainDetector) * (e > allGainDetector ? allGainRiseCoef : allGainFallCoef);
-            allGainDetector = flush(allGainDetector);
+            detector += (e - detector) * (e > detector ? riseCoef : fallCoef);
+            detector = flush(detector);
 
-            const R f = all ? restDb - allGainDetector : R(0);
-            R from = allGainOffsetDb;
+            const R f = all ? restDb - detector : R(0);
+            R from = offsetDb;
             if (firstSample)
             {
                 firstSample = false;
                 from = f;
             }
-            allGainOffsetDb = flush(from + (f - from) * allGainSmoothCoef);
-            allGainAt[i] = allGainOffsetDb;
+            offsetDb = flush(from + (f - from) * smoothCoef);
+            allGainAt[i] = offsetDb;
         }
+        allGainDetector = detector;
+        allGainOffsetDb = offsetDb;
         Arith::decibelsToGain(allGainAt, len);
     }
     else
@@ -310,26 +315,12 @@ void BasicKorrinModel<Arith>::runSpan(float* const* channels, int nc, int start,
             so[i] = satDrive[i] > R(0.0001f) ? Arith::div(shaped[i], satDrive[i], invSatDrive[i]) : so[i];
     }
 
-    for (int i = 0; i < len; ++i)
-    {
-        for (int c = 0; c < nc; ++c)
-        {
-            auto& s = state[c];
-            const R so = g[c][i];
-
-            R w = so - s.outputDcX + outputDcPole * s.outputDcY;
-            s.outputDcX = so;
-            s.outputDcY = flush(w);
-
-            if (outCube[i] != R(0) || outSquare[i] != R(0))
-                w = shape(w, s.outputTracker, trackerCoef, R(t.trackerGain), outCube[i], outSquare[i]);
-
-            const R z = w - s.subsonicX + subsonicPole * s.subsonicY;
-            s.subsonicX = w;
-            s.subsonicY = flush(z);
-            channels[c][start + i] = (float)z;
-        }
-    }
+    if (nc == 2)
+        outputFilters<2>(channels, start, outCube, outSquare, g, nc, len);
+    else if (nc == 1)
+        outputFilters<1>(channels, start, outCube, outSquare, g, nc, len);
+    else
+        outputFilters<0>(channels, start, outCube, outSquare, g, nc, len);
 }
 
 // 2, 3e-g, 4. The feedback loop: the gain cell works from the previous sample's reduction. Its
@@ -484,4 +475,58 @@ inline typename BasicKorrinModel<Arith>::Real BasicKorrinModel<Arith>::inputStep
     if (inCube != R(0) || inSquare != R(0))
         vi = shape(vi, s.inputTracker, trackerCoef, R(tuning.trackerGain), inCube, inSquare);
     return vi;
+}
+
+// 6c-e. The output filters, the channels side by side, their state in locals for the span (NC, when
+// not 0, is the channel count) and the result written out after, so no store can reach the state.
+template <typename Arith>
+template <int NC>
+void BasicKorrinModel<Arith>::outputFilters(float* const* channels, int start, const Real* outCube,
+                                            const Real* outSquare, const Real (*so)[span], int ncIn, int len)
+{
+    using namespace korrin::detail;
+    using R = Real;
+    const int nc = NC > 0 ? NC : ncIn;
+    constexpr int lanes = NC > 0 ? NC : maxChannels;
+    const R trackerGain = R(tuning.trackerGain), dcPole = outputDcPole, subPole = subsonicPole, tc = trackerCoef;
+
+    R dcX[lanes], dcY[lanes], tracker[lanes], subX[lanes], subY[lanes];
+    for (int c = 0; c < nc; ++c)
+    {
+        dcX[c] = state[c].outputDcX;
+        dcY[c] = state[c].outputDcY;
+        tracker[c] = state[c].outputTracker;
+        subX[c] = state[c].subsonicX;
+        subY[c] = state[c].subsonicY;
+    }
+
+    float out[lanes][span];
+    for (int i = 0; i < len; ++i)
+    {
+        for (int c = 0; c < nc; ++c)
+        {
+            const R x = so[c][i];
+            R w = x - dcX[c] + dcPole * dcY[c];
+            dcX[c] = x;
+            dcY[c] = flush(w);
+
+            if (outCube[i] != R(0) || outSquare[i] != R(0))
+                w = shape(w, tracker[c], tc, trackerGain, outCube[i], outSquare[i]);
+
+            const R z = w - subX[c] + subPole * subY[c];
+            subX[c] = w;
+            subY[c] = flush(z);
+            out[c][i] = (float)z;
+        }
+    }
+
+    for (int c = 0; c < nc; ++c)
+    {
+        state[c].outputDcX = dcX[c];
+        state[c].outputDcY = dcY[c];
+        state[c].outputTracker = tracker[c];
+        state[c].subsonicX = subX[c];
+        state[c].subsonicY = subY[c];
+        std::copy(out[c], out[c] + len, channels[c] + start);
+    }
 }

@@ -16,6 +16,21 @@ template <typename R> inline R flush(R v)
     return std::abs(v) < R(1e-20f) ? R(0) : v;
 }
 
+#if defined(__GNUC__)
+// The same in float as a mask in the vector registers: a compare and an and, where the compiler's
+// select would take the value through an integer register and back, on the feedback loop's chain.
+template <> inline float flush(float v)
+{
+    typedef float Float4 __attribute__((vector_size(16)));
+    typedef int Int4 __attribute__((vector_size(16)));
+    const Float4 x = {v, 0.0f, 0.0f, 0.0f};
+    const Int4 bits = (Int4)x;
+    const Float4 magnitude = (Float4)(bits & 0x7fffffff);
+    const Int4 small = magnitude < 1e-20f; // all ones where small; NaN is not small and stays NaN
+    return ((Float4)(bits & ~small))[0];
+}
+#endif
+
 // One-pole coefficient for a time constant in seconds; a non-positive time follows at once.
 inline double onePole(double t, double fs)
 {

@@ -108,8 +108,15 @@ struct FastMath
     static float tanh(float x) noexcept
     {
         const float a = std::abs(x);
-        // Through x^15: the first term left out is below 1e-9 of the result for |x| < 0.4.
-        // Evaluated in pairs of terms (Estrin) so the multiplications overlap.
+        const float far = 1.0f - 2.0f / (exp(2.0f * (a > 9.0f ? 9.0f : a)) + 1.0f); // NaN passes on
+        const float farSigned = std::copysign(a >= 9.0f ? 1.0f : far, x);
+        return a < 0.4f ? tanhNearZero(x) : farSigned;
+    }
+
+    /** tanh for |x| < 0.4: the Taylor polynomial through x^15, whose first term left out is below
+        1e-9 of the result there. Evaluated in pairs of terms (Estrin) so the multiplications overlap. */
+    static float tanhNearZero(float x) noexcept
+    {
         const float z = x * x;
         const float z2 = z * z;
         const float z4 = z2 * z2;
@@ -118,11 +125,7 @@ struct FastMath
         const float p45 = 0.0088632355f - 0.0035921280f * z;  // 1382/155925, -21844/6081075
         const float p67 = 0.0014558344f - 0.00059002744f * z; // 929569/638512875, -6404582/10854718875
         const float p = (p01 + p23 * z2) + (p45 + p67 * z2) * z4;
-        const float near = x - x * z * p;
-
-        const float far = 1.0f - 2.0f / (exp(2.0f * (a > 9.0f ? 9.0f : a)) + 1.0f); // NaN passes on
-        const float farSigned = std::copysign(a >= 9.0f ? 1.0f : far, x);
-        return a < 0.4f ? near : farSigned;
+        return x - x * z * p;
     }
 
     /** log(1 + x) for x >= 0, with the rounding of 1 + x corrected. */
@@ -145,7 +148,7 @@ struct ShippedArith
     {
         const float a = std::abs(x);
         if (a < 0.4f)
-            return FastMath::tanh(x);
+            return FastMath::tanhNearZero(x);
         const float r = a >= 9.0f ? 1.0f : 1.0f - 2.0f / (std::exp(2.0f * a) + 1.0f); // NaN stays NaN
         return std::copysign(r, x);
     }

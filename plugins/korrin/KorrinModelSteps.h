@@ -16,14 +16,14 @@ template <typename R> inline R flush(R v)
     return std::abs(v) < R(1e-20f) ? R(0) : v;
 }
 
-#if defined(__GNUC__)
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 // The same in float as a mask in the vector registers: a compare and an and, where the compiler's
 // select would take the value through an integer register and back, on the feedback loop's chain.
 template <> inline float flush(float v)
 {
     typedef float Float4 __attribute__((vector_size(16)));
     typedef int Int4 __attribute__((vector_size(16)));
-    const Float4 x = {v, 0.0f, 0.0f, 0.0f};
+    const Float4 x = {v, v, v, v}; // a broadcast stays in the register; zeroing the others would not
     const Int4 bits = (Int4)x;
     const Float4 magnitude = (Float4)(bits & 0x7fffffff);
     const Int4 small = magnitude < 1e-20f; // all ones where small; NaN is not small and stays NaN
@@ -360,13 +360,14 @@ void BasicKorrinModel<Arith>::feedbackLoop(float* const* channels, int start, co
     const R grOffset = R(t.grOffset), grScale = R(t.grScale), grExponent = R(t.grExponent);
     const bool sideChainHp = t.sideChainHighPassHz > 0.0f, sideChainLowPass = t.sideChainLowPassHz > 0.0f;
 
-    R hpX[lanes], hpY[lanes], lp[lanes];
-    for (int c = 0; c < nc; ++c)
+    // One record per channel rather than one array per value: the compiler keeps each in its own
+    // register, where arrays of two got packed into an integer register and unpacked every sample.
+    struct SideChain
     {
-        hpX[c] = state[c].sideChainHpX;
-        hpY[c] = state[c].sideChainHpY;
-        lp[c] = state[c].sideChainLp;
-    }
+        R hpX, hpY, lp;
+    } sides[lanes];
+    for (int c = 0; c < nc; ++c)
+        sides[c] = {state[c].sideChainHpX, state[c].sideChainHpY, state[c].sideChainLp};
     R env = envelope, res = reservoir, avg = average, gr = grLinear;
 
     for (int i = 0; i < len; ++i)
@@ -394,17 +395,18 @@ void BasicKorrinModel<Arith>::feedbackLoop(float* const* channels, int start, co
             g[c][i] = gc;
 
             R sc = vi * feedForward + gc;
+            auto& side = sides[c];
             if (sideChainHp)
             {
-                const R u = sc - hpX[c] + sideChainHpPole * hpY[c];
-                hpX[c] = sc;
-                hpY[c] = flush(u);
+                const R u = sc - side.hpX + sideChainHpPole * side.hpY;
+                side.hpX = sc;
+                side.hpY = flush(u);
                 sc = u;
             }
             if (sideChainLowPass)
             {
-                lp[c] = flush(lp[c] + (sc - lp[c]) * sideChainLpCoef);
-                sc = lp[c];
+                side.lp = flush(side.lp + (sc - side.lp) * sideChainLpCoef);
+                sc = side.lp;
             }
             lv = std::max(lv, std::abs(sc));
         }
@@ -453,9 +455,9 @@ void BasicKorrinModel<Arith>::feedbackLoop(float* const* channels, int start, co
     grLinear = gr;
     for (int c = 0; c < nc; ++c)
     {
-        state[c].sideChainHpX = hpX[c];
-        state[c].sideChainHpY = hpY[c];
-        state[c].sideChainLp = lp[c];
+        state[c].sideChainHpX = sides[c].hpX;
+        state[c].sideChainHpY = sides[c].hpY;
+        state[c].sideChainLp = sides[c].lp;
     }
 }
 
@@ -505,14 +507,15 @@ void BasicKorrinModel<Arith>::outputFilters(float* const* channels, int start, c
     constexpr int lanes = NC > 0 ? NC : maxChannels;
     const R trackerGain = R(tuning.trackerGain), dcPole = outputDcPole, subPole = subsonicPole, tc = trackerCoef;
 
-    R dcX[lanes], dcY[lanes], tracker[lanes], subX[lanes], subY[lanes];
+    // One record per channel, so each value keeps a register of its own (see feedbackLoop).
+    struct Filters
+    {
+        R dcX, dcY, tracker, subX, subY;
+    } f[lanes];
     for (int c = 0; c < nc; ++c)
     {
-        dcX[c] = state[c].outputDcX;
-        dcY[c] = state[c].outputDcY;
-        tracker[c] = state[c].outputTracker;
-        subX[c] = state[c].subsonicX;
-        subY[c] = state[c].subsonicY;
+        const auto& s = state[c];
+        f[c] = {s.outputDcX, s.outputDcY, s.outputTracker, s.subsonicX, s.subsonicY};
     }
 
     float out[lanes][span];
@@ -520,28 +523,30 @@ void BasicKorrinModel<Arith>::outputFilters(float* const* channels, int start, c
     {
         for (int c = 0; c < nc; ++c)
         {
+            auto& k = f[c];
             const R x = so[c][i];
-            R w = x - dcX[c] + dcPole * dcY[c];
-            dcX[c] = x;
-            dcY[c] = flush(w);
+            R w = x - k.dcX + dcPole * k.dcY;
+            k.dcX = x;
+            k.dcY = flush(w);
 
             if (outCube[i] != R(0) || outSquare[i] != R(0))
-                w = shape(w, tracker[c], tc, trackerGain, outCube[i], outSquare[i]);
+                w = shape(w, k.tracker, tc, trackerGain, outCube[i], outSquare[i]);
 
-            const R z = w - subX[c] + subPole * subY[c];
-            subX[c] = w;
-            subY[c] = flush(z);
+            const R z = w - k.subX + subPole * k.subY;
+            k.subX = w;
+            k.subY = flush(z);
             out[c][i] = (float)z;
         }
     }
 
     for (int c = 0; c < nc; ++c)
     {
-        state[c].outputDcX = dcX[c];
-        state[c].outputDcY = dcY[c];
-        state[c].outputTracker = tracker[c];
-        state[c].subsonicX = subX[c];
-        state[c].subsonicY = subY[c];
+        auto& s = state[c];
+        s.outputDcX = f[c].dcX;
+        s.outputDcY = f[c].dcY;
+        s.outputTracker = f[c].tracker;
+        s.subsonicX = f[c].subX;
+        s.subsonicY = f[c].subY;
         std::copy(out[c], out[c] + len, channels[c] + start);
     }
 }

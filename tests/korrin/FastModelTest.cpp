@@ -92,16 +92,21 @@ std::vector<float> programme(int channel, double rate, double seconds)
     return x;
 }
 
+struct Rendered
+{
+    std::vector<std::vector<double>> out; // per channel
+    std::vector<double> grDb;             // the reported gain reduction after each chunk
+};
+
 // Runs one build over the programme in the processor's chunks of 32 and blends as its path does,
-// in the build's own number type. Returns each channel's output.
-template <typename Model>
-std::vector<std::vector<double>> render(const Case& k, double rate, const std::vector<float> (&input)[2])
+// in the build's own number type.
+template <typename Model> Rendered render(const Case& k, double rate, const std::vector<float> (&input)[2])
 {
     using Real = typename Model::Real;
     Model model;
     model.prepare(rate, 2);
     model.setParameters(k.parameters);
-    std::vector<std::vector<double>> out(2, std::vector<double>(input[0].size()));
+    Rendered r{std::vector<std::vector<double>>(2, std::vector<double>(input[0].size())), {}};
     float chunk[2][32];
     const Real wet = (Real)k.mix;
     for (size_t start = 0; start < input[0].size(); start += 32)
@@ -110,17 +115,25 @@ std::vector<std::vector<double>> render(const Case& k, double rate, const std::v
         float* ptrs[2] = {chunk[0], chunk[1]};
         for (int c = 0; c < 2; ++c)
             std::copy_n(input[c].data() + start, len, chunk[c]);
-        model.process(ptrs, 2, len);
+        r.grDb.push_back(model.process(ptrs, 2, len));
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < len; ++i)
             {
                 Real y = chunk[c][i];
                 if (k.mix < 0.9999f)
                     y = wet * y + (Real(1) - wet) * (Real)input[c][start + (size_t)i];
-                out[(size_t)c][start + (size_t)i] = (double)y;
+                r.out[(size_t)c][start + (size_t)i] = (double)y;
             }
     }
-    return out;
+    return r;
+}
+
+double worstDifference(const std::vector<double>& a, const std::vector<double>& b)
+{
+    double worst = 0.0;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        worst = std::max(worst, std::abs(a[i] - b[i]));
+    return worst;
 }
 
 qx::test::Deviation worst(const std::vector<std::vector<double>>& a, const std::vector<std::vector<double>>& b,
@@ -158,16 +171,25 @@ TEST(KorrinFastModel, AsFaithfulAsThePlainBuild)
         {
             SCOPED_TRACE(testing::Message() << k.name << " at " << hostRate << " Hz");
             const auto exact = render<ExactKorrinModel>(k, rate, input);
-            const auto shipped = worst(render<KorrinModel>(k, rate, input), exact, rate);
-            const auto plain = worst(render<PlainKorrinModel>(k, rate, input), exact, rate);
+            const auto shippedRun = render<KorrinModel>(k, rate, input);
+            const auto plainRun = render<PlainKorrinModel>(k, rate, input);
+            const auto shipped = worst(shippedRun.out, exact.out, rate);
+            const auto plain = worst(plainRun.out, exact.out, rate);
             const auto verdict = qx::test::judge(shipped, plain);
+
+            // The meter too: the shipped build's reading strays from the exact one no more than the
+            // plain build's does (twice that, or a ten-thousandth of a dB, whichever is larger).
+            const double grShipped = worstDifference(shippedRun.grDb, exact.grDb);
+            const double grPlain = worstDifference(plainRun.grDb, exact.grDb);
+            EXPECT_LE(grShipped, std::max(2.0 * grPlain, 1e-4)) << "plain " << grPlain << " dB";
             EXPECT_TRUE(verdict.holds) << "shipped " << shipped.fullBandDb << " / " << shipped.audibleDb
                                        << " dBFS, plain " << plain.fullBandDb << " / " << plain.audibleDb << " dBFS";
             worstMargin = std::min(worstMargin, verdict.marginDb);
-            std::printf("%-40s %6.0f Hz  shipped %7.1f / %7.1f  plain %7.1f / %7.1f dBFS  margin %5.1f dB\n", k.name,
-                        hostRate, shipped.fullBandDb, shipped.audibleDb, plain.fullBandDb, plain.audibleDb,
-                        verdict.marginDb);
+            std::printf("%-40s %6.0f Hz  shipped %7.1f / %7.1f  plain %7.1f / %7.1f dBFS  margin %5.2f dB  "
+                        "meter %.1e / %.1e dB\n",
+                        k.name, hostRate, shipped.fullBandDb, shipped.audibleDb, plain.fullBandDb, plain.audibleDb,
+                        verdict.marginDb, grShipped, grPlain);
         }
     }
-    std::printf("worst margin %.1f dB\n", worstMargin);
+    std::printf("worst margin %.2f dB\n", worstMargin);
 }

@@ -1,56 +1,158 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace korrin
 {
-/** The model's transcendental functions, in two builds of the same arithmetic.
+/** The arithmetic the model's steps are built on, in three builds of the same steps.
 
-    PlainMath is the C library's single-precision functions: the straightforward computation.
-    FastMath gives the same values to within a few units in the last place, which keeps the
-    model's output within -120 dBFS of the plain build (a test holds it there), at a fraction of
-    the cost: the library's tanhf goes through expm1f, the slowest call of the sample loop.
+    PlainArith is single precision with the C library's functions and true divisions: the
+    straightforward computation, kept as the witness the tests measure the others by.
+    ExactArith is the same steps in double precision: the tests' reference, never shipped.
+    ShippedArith is single precision with inline functions that give the library's values to within
+    a few units in the last place and, in the passes off the feedback loop, run several samples per
+    SIMD lane; divisions by a value whose reciprocal is at hand become multiplications.
+
+    Each build offers scalar functions for the feedback loop and in-place functions over a span for
+    the passes that have no feedback (the "All" gain detector's inputs, the output saturation).
 */
-struct PlainMath
+template <typename R> struct LibraryArith
 {
-    static float tanh(float x) noexcept { return std::tanh(x); }
-    static float decibelsToGain(float dB) noexcept { return std::exp(dB * 0.11512925f); }
-    static float log1p(float x) noexcept { return std::log1p(x); }
-    static float div(float a, float b, float /*reciprocalOfB*/) noexcept { return a / b; }
+    using Real = R;
+    static constexpr bool fuseInputHalf = false; // the passes as written, one after the other
+
+    static R tanh(R x) noexcept { return std::tanh(x); }
+    static R exp(R x) noexcept { return std::exp(x); }
+    static R log1p(R x) noexcept { return std::log1p(x); }
+    static R pow(R x, R y) noexcept { return std::pow(x, y); }
+    static R decibelsToGain(R dB) noexcept { return std::exp(dB * R(0.11512925f)); }
+    static R div(R a, R b, R /*reciprocalOfB*/) noexcept { return a / b; }
+
+    static void tanh(R* x, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            x[i] = std::tanh(x[i]);
+    }
+    static void log1p(R* x, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            x[i] = std::log1p(x[i]);
+    }
+    static void decibelsToGain(R* x, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            x[i] = decibelsToGain(x[i]);
+    }
 };
 
+using PlainArith = LibraryArith<float>;
+using ExactArith = LibraryArith<double>;
+
+/** Branch-free single-precision functions: no calls, no tables, so a loop of them vectorises. */
 struct FastMath
 {
-    /** 10^(dB/20) as exp(dB * 0.11512925); 0 dB, the resting value outside "All", is exactly 1. */
-    static float decibelsToGain(float dB) noexcept { return dB == 0.0f ? 1.0f : std::exp(dB * 0.11512925f); }
+    /** e^x to about one unit in the last place; x is held to the range where e^x is a normal float. */
+    static float exp(float x) noexcept
+    {
+        x = x < -87.0f ? -87.0f : (x > 88.0f ? 88.0f : x); // NaN passes on
+        // x = n ln 2 + r with |r| <= ln 2 / 2; ln 2 in two parts so n ln 2 is exact.
+        const float m = x * 1.44269504f;
+        const float n = (m + 12582912.0f) - 12582912.0f; // round to nearest
+        float r = x - n * 0.693359375f;
+        r = r - n * -2.12194440e-4f;
+        float p = 1.9875691500e-4f;
+        p = p * r + 1.3981999507e-3f;
+        p = p * r + 8.3334519073e-3f;
+        p = p * r + 4.1665795894e-2f;
+        p = p * r + 1.6666665459e-1f;
+        p = p * r + 5.0000001201e-1f;
+        p = p * (r * r) + r + 1.0f;
+        const std::int32_t bits = ((std::int32_t)n + 127) << 23;
+        float scale;
+        std::memcpy(&scale, &bits, sizeof scale);
+        return p * scale;
+    }
+
+    /** log x for positive normal x, to about one unit in the last place. */
+    static float log(float x) noexcept
+    {
+        std::int32_t bits;
+        std::memcpy(&bits, &x, sizeof bits);
+        float e = (float)(((bits >> 23) & 0xff) - 126);
+        bits = (bits & 0x007fffff) | 0x3f000000; // mantissa in [0.5, 1)
+        float m;
+        std::memcpy(&m, &bits, sizeof m);
+        const bool low = m < 0.707106781f;
+        e = low ? e - 1.0f : e;
+        m = low ? (m + m) - 1.0f : m - 1.0f;
+        const float z = m * m;
+        float y = 7.0376836292e-2f;
+        y = y * m + -1.1514610310e-1f;
+        y = y * m + 1.1676998740e-1f;
+        y = y * m + -1.2420140846e-1f;
+        y = y * m + 1.4249322787e-1f;
+        y = y * m + -1.6668057665e-1f;
+        y = y * m + 2.0000714765e-1f;
+        y = y * m + -2.4999993993e-1f;
+        y = y * m + 3.3333331174e-1f;
+        y = y * m * z;
+        y = y + e * -2.12194440e-4f;
+        y = y - 0.5f * z;
+        return (m + y) + e * 0.693359375f;
+    }
 
     /** tanh: a Taylor polynomial near zero, 1 - 2 / (e^2|x| + 1) further out, exactly +-1 where
-        single precision can no longer tell tanh from 1 (as tanhf). */
+        single precision can no longer tell tanh from 1 (as tanhf); NaN stays NaN. */
     static float tanh(float x) noexcept
     {
         const float a = std::abs(x);
-        float r;
-        if (a < 0.4f)
-        {
-            // Through x^15: the first term left out is below 1e-9 of the result here. Evaluated
-            // in pairs of terms (Estrin) so the multiplications overlap.
-            const float z = x * x;
-            const float z2 = z * z;
-            const float z4 = z2 * z2;
-            const float p01 = 0.33333334f - 0.13333334f * z;      // 1/3, -2/15
-            const float p23 = 0.053968254f - 0.021869488f * z;    // 17/315, -62/2835
-            const float p45 = 0.0088632355f - 0.0035921280f * z;  // 1382/155925, -21844/6081075
-            const float p67 = 0.0014558344f - 0.00059002744f * z; // 929569/638512875, -6404582/10854718875
-            const float p = (p01 + p23 * z2) + (p45 + p67 * z2) * z4;
-            return x - x * z * p;
-        }
-        if (a >= 9.0f)
-            r = 1.0f;
-        else
-            r = 1.0f - 2.0f / (std::exp(2.0f * a) + 1.0f); // NaN stays NaN, as with tanhf
-        return std::copysign(r, x);
+        const float far = 1.0f - 2.0f / (exp(2.0f * (a > 9.0f ? 9.0f : a)) + 1.0f); // NaN passes on
+        const float farSigned = std::copysign(a >= 9.0f ? 1.0f : far, x);
+        return a < 0.4f ? tanhNearZero(x) : farSigned;
     }
 
+    /** tanh for |x| < 0.4: the Taylor polynomial through x^15, whose first term left out is below
+        1e-9 of the result there. Evaluated in pairs of terms (Estrin) so the multiplications overlap. */
+    static float tanhNearZero(float x) noexcept
+    {
+        const float z = x * x;
+        const float z2 = z * z;
+        const float z4 = z2 * z2;
+        const float p01 = 0.33333334f - 0.13333334f * z;      // 1/3, -2/15
+        const float p23 = 0.053968254f - 0.021869488f * z;    // 17/315, -62/2835
+        const float p45 = 0.0088632355f - 0.0035921280f * z;  // 1382/155925, -21844/6081075
+        const float p67 = 0.0014558344f - 0.00059002744f * z; // 929569/638512875, -6404582/10854718875
+        const float p = (p01 + p23 * z2) + (p45 + p67 * z2) * z4;
+        return x - x * z * p;
+    }
+
+    /** log(1 + x) for x >= 0, with the rounding of 1 + x corrected. */
+    static float log1p(float x) noexcept
+    {
+        const float u = 1.0f + x;
+        const float corrected = log(u) - ((u - 1.0f) - x) / u;
+        return u == 1.0f ? x : corrected;
+    }
+};
+
+struct ShippedArith
+{
+    using Real = float;
+    static constexpr bool fuseInputHalf = true; // the input filters run inside the feedback loop
+
+    /** tanh on the feedback loop: the polynomial near zero, else 1 - 2 / (e^2|x| + 1) through the
+        library's expf, which is faster than tanhf (that goes through expm1f); +-1 from |x| = 9. */
+    static float tanh(float x) noexcept
+    {
+        const float a = std::abs(x);
+        if (a < 0.4f)
+            return FastMath::tanhNearZero(x);
+        const float r = a >= 9.0f ? 1.0f : 1.0f - 2.0f / (std::exp(2.0f * a) + 1.0f); // NaN stays NaN
+        return std::copysign(r, x);
+    }
+    static float exp(float x) noexcept { return std::exp(x); }
     /** log(1 + x) for x >= 0 through the (faster) logarithm, with the rounding of 1 + x corrected. */
     static float log1p(float x) noexcept
     {
@@ -59,8 +161,36 @@ struct FastMath
             return x;
         return std::log(u) - ((u - 1.0f) - x) / u;
     }
-
+    static float pow(float x, float y) noexcept { return std::pow(x, y); }
+    /** 10^(dB/20); 0 dB, the resting value outside "All", is exactly 1. */
+    static float decibelsToGain(float dB) noexcept { return dB == 0.0f ? 1.0f : std::exp(dB * 0.11512925f); }
     /** a / b where b's reciprocal is at hand: a multiplication, within an ulp of the division. */
     static float div(float a, float /*b*/, float reciprocalOfB) noexcept { return a * reciprocalOfB; }
+
+    // Over a span: the branch-free functions, several samples per SIMD lane.
+    static void tanh(float* x, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            x[i] = FastMath::tanh(x[i]);
+    }
+    static void log1p(float* x, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            x[i] = FastMath::log1p(x[i]);
+    }
+    static void decibelsToGain(float* x, int n) noexcept
+    {
+        bool allZero = true;
+        for (int i = 0; i < n; ++i)
+            allZero = allZero && x[i] == 0.0f;
+        if (allZero) // outside "All", once the offset has left
+        {
+            for (int i = 0; i < n; ++i)
+                x[i] = 1.0f;
+            return;
+        }
+        for (int i = 0; i < n; ++i)
+            x[i] = x[i] == 0.0f ? 1.0f : FastMath::exp(x[i] * 0.11512925f);
+    }
 };
 } // namespace korrin

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "KorrinMath.h"
+
+#include <array>
 #include <cmath>
 
 /** The FET limiting amplifier's signal model.
@@ -10,12 +13,15 @@
     channel receives the same gain reduction. The gain cell of a sample uses the
     gain reduction the detector left after the previous sample (feedback).
 
-    The arithmetic is fixed to the float operation: coefficients are computed in
-    double and stored as float, the sample loop is float with single-precision
-    transcendental functions. Changing an operation's order or precision changes
-    the sound, so the steps below are written out in the order they run.
+    The steps are written once, on an arithmetic (see KorrinMath.h): coefficients are
+    computed in double and stored in the build's number type, the sample loop runs in
+    that type with its functions. The plug-in runs the shipped float build; the plain
+    float build and the double-precision exact build exist for the tests and the
+    benchmark, which hold the shipped build to them. Changing an operation's order
+    changes the sound, so the steps are written out in the order they run.
 */
-class KorrinModel
+/** What every build of the model shares: its control values and its voicing. */
+class KorrinModelBase
 {
 public:
     /** Control values, filled by the processor once per host block. */
@@ -77,41 +83,57 @@ public:
         float trackerGain = 50.0f;
     };
 
+    static constexpr int maxChannels = 8;
+};
+
+template <typename Arith> class BasicKorrinModel : public KorrinModelBase
+{
+public:
+    using Real = typename Arith::Real;
+
     /** Filter state of one channel. */
     struct ChannelState
     {
-        float inputDcX = 0, inputDcY = 0, inputTracker = 0;
-        float outputDcX = 0, outputDcY = 0, outputTracker = 0;
-        float hpState1 = 0, hpState2 = 0;
-        float sideChainHpX = 0, sideChainHpY = 0, sideChainLp = 0;
-        float subsonicX = 0, subsonicY = 0;
+        Real inputDcX = 0, inputDcY = 0, inputTracker = 0;
+        Real outputDcX = 0, outputDcY = 0, outputTracker = 0;
+        Real hpState1 = 0, hpState2 = 0;
+        Real sideChainHpX = 0, sideChainHpY = 0, sideChainLp = 0;
+        Real subsonicX = 0, subsonicY = 0;
     };
 
     /** Two-stage one-pole glide of a control value that lands exactly on its target. */
     struct Smoother
     {
-        float coefficient = 0, stage1 = 0, stage2 = 0;
+        Real coefficient = 0, stage1 = 0, stage2 = 0;
 
-        /** One sample's step towards target; snaps once both stages are within (|target| + 1) * 1e-6. */
-        float next(float target) noexcept
+        bool settledOn(Real target) const noexcept { return stage1 == target && stage2 == target; }
+
+        /** One sample's step towards target. Snaps both stages onto it once both are within
+            (|target| + 1) * 1e-6, or once a step moves neither stage (its increments have rounded
+            away), so every glide ends on the target within a bounded number of steps. */
+        Real next(Real target) noexcept
         {
-            if (stage1 == target && stage2 == target)
+            if (settledOn(target))
                 return target;
-            stage1 += (target - stage1) * coefficient;
-            stage2 += (stage1 - stage2) * coefficient;
-            const float tolerance = (std::abs(target) + 1.0f) * 1e-6f;
-            if (std::abs(target - stage2) <= tolerance && std::abs(target - stage1) <= tolerance)
+            const Real s1 = stage1 + (target - stage1) * coefficient;
+            const Real s2 = stage2 + (s1 - stage2) * coefficient;
+            const Real tolerance = (std::abs(target) + Real(1)) * Real(1e-6);
+            const bool stalled = s1 == stage1 && s2 == stage2;
+            if (stalled || (std::abs(target - s2) <= tolerance && std::abs(target - s1) <= tolerance))
             {
                 stage1 = target;
                 stage2 = target;
+            }
+            else
+            {
+                stage1 = s1;
+                stage2 = s2;
             }
             return stage2;
         }
     };
 
-    static constexpr int maxChannels = 8;
-
-    KorrinModel();
+    BasicKorrinModel();
 
     /** Sets the sample rate (positive) and channel count (clamped to 1..8), then clears the state. */
     void prepare(double sampleRate, int numChannels);
@@ -126,21 +148,39 @@ public:
         the gain reduction in dB after the last sample (also when numSamples is 0). */
     float process(float* const* channels, int numChannels, int numSamples);
 
-    /** The same steps with the C library's functions throughout: the straightforward computation
-        that process() is held to (within -120 dBFS) by the tests. */
-    float processPlain(float* const* channels, int numChannels, int numSamples);
-
-    float getGainReductionDb() const { return grDb; }
+    float getGainReductionDb() const { return (float)grDb; }
     double getSampleRate() const { return sampleRate; }
     int getNumChannels() const { return numChannels; }
+
+    /** The smoothed controls in step order (input gain, output gain, slope, threshold, "All"
+        amount, colour amount): their current outputs, and whether each has reached its target. */
+    static constexpr int numControls = 6;
+    Real controlValue(int index) const { return smoothers()[(size_t)index]->stage2; }
+    Real controlTarget(int index) const { return *targets()[(size_t)index]; }
 
 private:
     static constexpr int span = 32; // samples per pass of the sample loop
 
-    template <typename Math> float run(float* const* channels, int numChannels, int numSamples);
-    template <typename Math> void runSpan(float* const* channels, int numChannels, int start, int length);
+    void runSpan(float* const* channels, int numChannels, int start, int length);
+    template <int NC>
+    void feedbackLoop(float* const* channels, int start, const Real* gIn, const Real* H, const Real* sl,
+                      const Real* thr, const Real* E, Real (*v)[span], Real (*g)[span], Real* level,
+                      Real* grAfter, int numChannels, int length);
+    Real inputStep(int channel, Real x, Real inCube, Real inSquare) noexcept;
+    template <int NC>
+    void outputFilters(float* const* channels, int start, const Real* outCube, const Real* outSquare,
+                       const Real (*so)[span], int numChannels, int length);
     void updateCoefficients();
     void snapSmoothers();
+    std::array<const Smoother*, numControls> smoothers() const
+    {
+        return {&inputGain, &outputGain, &slope, &threshold, &allAmount, &colourAmount};
+    }
+    std::array<const Real*, numControls> targets() const
+    {
+        return {&inputGainTarget, &outputGainTarget, &slopeTarget, &thresholdTarget, &allAmountTarget,
+                &colourAmountTarget};
+    }
 
     Parameters params;
     Tuning tuning{};
@@ -150,23 +190,23 @@ private:
     ChannelState state[maxChannels];
 
     // Detector and gain, shared by all channels.
-    float envelope = 0, reservoir = 0, average = 0, averageRiseCoef = 0, averageFallCoef = 0;
-    float grLinear = 0; // the gain cell divides by 1 + grLinear
-    float grDb = 0;
-    float allGainDetector = 0, allGainOffsetDb = 0, allGain = 1;
-    float allGainRiseCoef = 0, allGainFallCoef = 0, allGainSmoothCoef = 0;
+    Real envelope = 0, reservoir = 0, average = 0, averageRiseCoef = 0, averageFallCoef = 0;
+    Real grLinear = 0; // the gain cell divides by 1 + grLinear
+    Real grDb = 0;
+    Real allGainDetector = 0, allGainOffsetDb = 0, allGain = 1;
+    Real allGainRiseCoef = 0, allGainFallCoef = 0, allGainSmoothCoef = 0;
     bool firstSample = true;
 
     // Smoothed controls, targets then smoothers in the same order.
-    float inputGainTarget = 1, outputGainTarget = 1, slopeTarget = 0, thresholdTarget = 0;
-    float allAmountTarget = 0, colourAmountTarget = 1;
+    Real inputGainTarget = 1, outputGainTarget = 1, slopeTarget = 0, thresholdTarget = 0;
+    Real allAmountTarget = 0, colourAmountTarget = 1;
     Smoother inputGain, outputGain, slope, threshold, allAmount, colourAmount;
     bool snapPending = true;
 
     // Derived coefficients.
-    float attackCoef = 0, slewPerSample = 0, releaseCoef = 0, reservoirChargeCoef = 0, reservoirLeakCoef = 0;
-    float sideChainHpPole = 1, sideChainLpCoef = 1;
-    float hpB0 = 1, hpB1 = 0, hpB2 = 0, hpA0 = 1, hpA1 = 0, hpA2 = 0;
+    Real attackCoef = 0, slewPerSample = 0, releaseCoef = 0, reservoirChargeCoef = 0, reservoirLeakCoef = 0;
+    Real sideChainHpPole = 1, sideChainLpCoef = 1;
+    Real hpB0 = 1, hpB1 = 0, hpB2 = 0, hpA0 = 1, hpA1 = 0, hpA2 = 0;
 
     // Above about 350 kHz the 6.7 Hz high-pass's poles sit closer to z = 1 than float coefficients
     // can resolve: rounded to float the filter lands on or outside the unit circle and the output
@@ -174,8 +214,19 @@ private:
     bool hpWide = false;
     double hpWideB0 = 1, hpWideB1 = 0, hpWideB2 = 0, hpWideA1 = 0, hpWideA2 = 0;
     double hpWideState[maxChannels][2]{};
-    float inputDcPole = 1, outputDcPole = 1, subsonicPole = 1, trackerCoef = 0;
+    Real inputDcPole = 1, outputDcPole = 1, subsonicPole = 1, trackerCoef = 0;
 
-    // Reciprocals of the fixed divisors, for the fast build's multiplications.
-    float invDetectorLimit = 1, invReservoirCapacity = 1, invKnee = 1;
+    // Reciprocals of the fixed divisors, for the builds that multiply instead of dividing.
+    Real invDetectorLimit = 1, invReservoirCapacity = 1, invKnee = 1;
 };
+
+/** The model the plug-in runs. */
+using KorrinModel = BasicKorrinModel<korrin::ShippedArith>;
+/** The same steps with the C library's float functions and true divisions: the tests' witness. */
+using PlainKorrinModel = BasicKorrinModel<korrin::PlainArith>;
+/** The same steps in double precision: the tests' reference. */
+using ExactKorrinModel = BasicKorrinModel<korrin::ExactArith>;
+
+extern template class BasicKorrinModel<korrin::ShippedArith>;
+extern template class BasicKorrinModel<korrin::PlainArith>;
+extern template class BasicKorrinModel<korrin::ExactArith>;

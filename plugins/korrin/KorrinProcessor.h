@@ -68,14 +68,17 @@ public:
     std::atomic<float> gainReductionDb{0.0f};  // latest block, dB, positive = reduction
     std::atomic<float> outputLevelDb{-100.0f}; // latest block's output RMS in dBFS, floor -100
 
-private:
+protected:
     KorrinModel::Parameters modelParameters() const;
 
-    // What the shared audio path asks of the model.
+    // What the shared audio path asks of the model. The benchmark's processor overrides these to run
+    // the plain float build of the model through the same path; the plug-in never does.
     void updateModel() noexcept override;
     void processModel(float* const* channels, int numChannels, int numSamples) noexcept override;
     float modelGainReductionDb() const noexcept override;
     void resetModel() noexcept override;
+
+private:
 
     std::atomic<float>* inputParam = nullptr;
     std::atomic<float>* outputParam = nullptr;

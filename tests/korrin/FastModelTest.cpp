@@ -1,118 +1,195 @@
-// The model's fast build against its plain build (the C library's functions, divisions as written):
-// every output sample within -120 dBFS (-120 dB of the sample above full scale), over settings and
-// signals that exercise every branch.
+// The shipped build of the model against the same steps in double precision (the exact build), with
+// the plain float build (the C library's functions, divisions as written) as the witness: the
+// shipped build may differ from the exact one by another rounding of the plain build's size, not by
+// a cruder approximation.
 #include "KorrinMath.h"
-#include "ModelHarness.h"
+#include "KorrinModel.h"
+#include "support/Yardstick.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <random>
 #include <vector>
 
-using korrin::test::modelRate;
-
-TEST(KorrinFastMath, TanhAndLog1pWithinAFewUlps)
+TEST(KorrinFastMath, FunctionsWithinAFewUlps)
 {
-    double worstTanh = 0.0, worstLog1p = 0.0;
+    using korrin::FastMath;
+    double worstTanh = 0.0, worstLog1p = 0.0, worstExp = 0.0, worstLog = 0.0;
     for (float x = -12.0f; x <= 12.0f; x += 0.000731f)
     {
         const double exact = std::tanh((double)x);
-        worstTanh = std::max(worstTanh, std::abs(korrin::FastMath::tanh(x) - exact) / std::max(std::abs(exact), 1e-30));
+        worstTanh = std::max(worstTanh, std::abs(FastMath::tanh(x) - exact) / std::max(std::abs(exact), 1e-30));
+    }
+    for (float x = -80.0f; x <= 80.0f; x += 0.00731f)
+    {
+        const double exact = std::exp((double)x);
+        worstExp = std::max(worstExp, std::abs(FastMath::exp(x) - exact) / exact);
     }
     for (float x : {0.0f, 1e-30f, 1e-8f, 3e-6f})
-        EXPECT_EQ(korrin::FastMath::log1p(x), std::log1p(x));
+        EXPECT_EQ(FastMath::log1p(x), std::log1p(x));
     for (float x = 1e-7f; x < 1e6f; x *= 1.0007f)
     {
         const double exact = std::log1p((double)x);
-        worstLog1p = std::max(worstLog1p, std::abs(korrin::FastMath::log1p(x) - exact) / exact);
+        worstLog1p = std::max(worstLog1p, std::abs(FastMath::log1p(x) - exact) / exact);
+        const double exactLog = std::log((double)x);
+        worstLog = std::max(worstLog, std::abs(FastMath::log(x) - exactLog) / std::max(std::abs(exactLog), 1.0));
     }
     EXPECT_LT(worstTanh, 3e-7);
+    EXPECT_LT(worstExp, 2e-7);
     EXPECT_LT(worstLog1p, 3e-7);
-    EXPECT_EQ(korrin::FastMath::tanh(30.0f), 1.0f);
-    EXPECT_EQ(korrin::FastMath::tanh(-30.0f), -1.0f);
-    EXPECT_EQ(korrin::FastMath::decibelsToGain(0.0f), 1.0f);
-    EXPECT_TRUE(std::isnan(korrin::FastMath::tanh(std::numeric_limits<float>::quiet_NaN())));
+    EXPECT_LT(worstLog, 2e-7);
+    EXPECT_EQ(FastMath::tanh(30.0f), 1.0f);
+    EXPECT_EQ(FastMath::tanh(-30.0f), -1.0f);
+    EXPECT_EQ(FastMath::exp(0.0f), 1.0f);
+    EXPECT_EQ(korrin::ShippedArith::decibelsToGain(0.0f), 1.0f);
+    EXPECT_TRUE(std::isnan(FastMath::tanh(std::numeric_limits<float>::quiet_NaN())));
 }
 
-TEST(KorrinFastModel, WithinMinus120DbfsOfThePlainBuild)
+namespace
 {
-    struct Case
-    {
-        const char* name;
-        int ratio;
-        bool colour;
-        float inputDb;
-        float level; // peak of the test signal
-    };
-    const Case cases[] = {
-        {"4:1 idle", 0, true, 0.0f, 0.001f},  {"4:1 loud", 0, true, 0.0f, 0.8f},
-        {"8:1 driven", 1, true, 20.0f, 0.5f}, {"12:1 colour off", 2, false, 10.0f, 0.5f},
-        {"20:1", 3, true, 0.0f, 1.0f},        {"All loud", 4, true, 0.0f, 0.9f},
-        {"All quiet", 4, true, 0.0f, 0.01f},  {"All colour off", 4, false, 10.0f, 0.3f},
-    };
-    for (const auto& k : cases)
-    {
-        SCOPED_TRACE(k.name);
-        KorrinModel::Parameters p;
-        p.ratio = k.ratio;
-        p.colour = k.colour;
-        p.inputDb = k.inputDb;
-        KorrinModel fast, plain;
-        fast.prepare(modelRate, 2);
-        plain.prepare(modelRate, 2);
-        fast.setParameters(p);
-        plain.setParameters(p);
+struct Case
+{
+    const char* name;
+    KorrinModel::Parameters parameters;
+    float mix = 1.0f; // the processor's dry/wet blend, applied as its audio path does
+};
 
-        // Bursts of two sines with noise, silences between, and a ratio change half-way.
-        std::mt19937 rng(7);
-        std::uniform_real_distribution<float> noise(-0.1f, 0.1f);
-        std::vector<float> a[2], b[2];
-        double worst = 0.0;
-        float peak = 0.0f;
-        float worstGr = 0.0f;
-        const int length = (int)modelRate;
-        for (int start = 0; start < length; start += 32)
-        {
-            if (start == length / 2)
-            {
-                auto q = p;
-                q.ratio = (p.ratio + 4) % 5;
-                q.colour = !p.colour;
-                fast.setParameters(q);
-                plain.setParameters(q);
-            }
-            for (int c = 0; c < 2; ++c)
-            {
-                a[c].resize(32);
-                for (int i = 0; i < 32; ++i)
-                {
-                    const int n = start + i;
-                    const bool on = (n / 9600) % 3 != 2;
-                    const float x = on ? k.level * (0.7f * std::sin(0.031f * (float)n + (float)c) +
-                                                    0.3f * std::sin(0.0043f * (float)n) + noise(rng))
-                                       : 0.0f;
-                    a[c][(size_t)i] = x;
-                }
-                b[c] = a[c];
-            }
-            float* pa[2] = {a[0].data(), a[1].data()};
-            float* pb[2] = {b[0].data(), b[1].data()};
-            const float grFast = fast.process(pa, 2, 32);
-            const float grPlain = plain.processPlain(pb, 2, 32);
-            worstGr = std::max(worstGr, std::abs(grFast - grPlain));
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < 32; ++i)
-                {
-                    // -120 dB of full scale; above full scale (input gain drives this model far past it)
-                    // of the sample itself, where a float's own step is already near 1e-6.
-                    const double scale = std::max(1.0f, std::abs(b[c][(size_t)i]));
-                    worst = std::max(worst, (double)std::abs(a[c][(size_t)i] - b[c][(size_t)i]) / scale);
-                    peak = std::max(peak, std::abs(b[c][(size_t)i]));
-                }
-        }
-        EXPECT_LT(worst, 1e-6) << "worst difference " << 20.0 * std::log10(worst + 1e-30) << " dBFS, peak " << peak;
-        EXPECT_LT(worstGr, 1e-4f);
+KorrinModel::Parameters settings(float inputDb, int ratio, float attackUs, float releaseMs, bool colour)
+{
+    KorrinModel::Parameters p;
+    p.inputDb = inputDb;
+    p.ratio = ratio;
+    p.attackUs = attackUs;
+    p.releaseMs = releaseMs;
+    p.colour = colour;
+    return p;
+}
+
+// A few seconds of programme at several levels: low, middle and high tones with noise, each level
+// held for most of a second, so the detector attacks, holds and releases.
+std::vector<float> programme(int channel, double rate, double seconds)
+{
+    const double levelsDb[] = {-30.0, -12.0, 0.0, -20.0, -6.0};
+    const int n = (int)(seconds * rate);
+    std::vector<float> x((size_t)n);
+    std::mt19937 rng(11 + (unsigned)channel);
+    std::uniform_real_distribution<double> noise(-1.0, 1.0);
+    double lowpassed = 0.0;
+    const double pi = 3.14159265358979323846;
+    for (int i = 0; i < n; ++i)
+    {
+        const double t = i / rate;
+        const int segment = (int)(t / (seconds / 5.0)) % 5;
+        const double amplitude = std::pow(10.0, levelsDb[segment] / 20.0);
+        lowpassed += 0.2 * (noise(rng) - lowpassed);
+        const double s = 0.4 * std::sin(2.0 * pi * 82.0 * t + channel) + 0.3 * std::sin(2.0 * pi * 440.0 * t) +
+                         0.15 * std::sin(2.0 * pi * 2500.0 * t + 0.5 * channel) + 0.15 * lowpassed;
+        x[(size_t)i] = (float)(amplitude * s);
     }
+    return x;
+}
+
+struct Rendered
+{
+    std::vector<std::vector<double>> out; // per channel
+    std::vector<double> grDb;             // the reported gain reduction after each chunk
+};
+
+// Runs one build over the programme in the processor's chunks of 32 and blends as its path does,
+// in the build's own number type.
+template <typename Model> Rendered render(const Case& k, double rate, const std::vector<float> (&input)[2])
+{
+    using Real = typename Model::Real;
+    Model model;
+    model.prepare(rate, 2);
+    model.setParameters(k.parameters);
+    Rendered r{std::vector<std::vector<double>>(2, std::vector<double>(input[0].size())), {}};
+    float chunk[2][32];
+    const Real wet = (Real)k.mix;
+    for (size_t start = 0; start < input[0].size(); start += 32)
+    {
+        const int len = (int)std::min<size_t>(32, input[0].size() - start);
+        float* ptrs[2] = {chunk[0], chunk[1]};
+        for (int c = 0; c < 2; ++c)
+            std::copy_n(input[c].data() + start, len, chunk[c]);
+        r.grDb.push_back(model.process(ptrs, 2, len));
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < len; ++i)
+            {
+                Real y = chunk[c][i];
+                if (k.mix < 0.9999f)
+                    y = wet * y + (Real(1) - wet) * (Real)input[c][start + (size_t)i];
+                r.out[(size_t)c][start + (size_t)i] = (double)y;
+            }
+    }
+    return r;
+}
+
+double worstDifference(const std::vector<double>& a, const std::vector<double>& b)
+{
+    double worst = 0.0;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        worst = std::max(worst, std::abs(a[i] - b[i]));
+    return worst;
+}
+
+qx::test::Deviation worst(const std::vector<std::vector<double>>& a, const std::vector<std::vector<double>>& b,
+                          double rate)
+{
+    qx::test::Deviation d;
+    for (size_t c = 0; c < a.size(); ++c)
+    {
+        const auto one = qx::test::deviation(a[c], b[c], rate);
+        d.fullBandDb = std::max(d.fullBandDb, one.fullBandDb);
+        d.audibleDb = std::max(d.audibleDb, one.audibleDb);
+    }
+    return d;
+}
+} // namespace
+
+// The exact model carries the single precision of the shipped model's input and output (the
+// samples are floats) but nothing of its arithmetic; each build is run as the processor does, at
+// twice the host rate, with the blend of its audio path.
+TEST(KorrinFastModel, AsFaithfulAsThePlainBuild)
+{
+    const Case cases[] = {
+        {"defaults", {}},
+        {"Input +20 dB, All, 20 us, 50 ms", settings(20.0f, 4, 20.0f, 50.0f, true)},
+        {"4:1, 20 us, Input +10 dB", settings(10.0f, 0, 20.0f, 300.0f, true)},
+        {"8:1, colour off, mix 50 %", settings(0.0f, 1, 200.0f, 300.0f, false), 0.5f},
+        {"20:1, Input +30 dB, 800 us, 1100 ms", settings(30.0f, 3, 800.0f, 1100.0f, true)},
+    };
+    double worstMargin = std::numeric_limits<double>::infinity();
+    for (const double hostRate : {44100.0, 48000.0, 96000.0})
+    {
+        const double rate = 2.0 * hostRate;
+        const std::vector<float> input[2] = {programme(0, rate, 4.0), programme(1, rate, 4.0)};
+        for (const auto& k : cases)
+        {
+            SCOPED_TRACE(testing::Message() << k.name << " at " << hostRate << " Hz");
+            const auto exact = render<ExactKorrinModel>(k, rate, input);
+            const auto shippedRun = render<KorrinModel>(k, rate, input);
+            const auto plainRun = render<PlainKorrinModel>(k, rate, input);
+            const auto shipped = worst(shippedRun.out, exact.out, rate);
+            const auto plain = worst(plainRun.out, exact.out, rate);
+            const auto verdict = qx::test::judge(shipped, plain);
+
+            // The meter too: the shipped build's reading strays from the exact one no more than the
+            // plain build's does (twice that, or a ten-thousandth of a dB, whichever is larger).
+            const double grShipped = worstDifference(shippedRun.grDb, exact.grDb);
+            const double grPlain = worstDifference(plainRun.grDb, exact.grDb);
+            EXPECT_LE(grShipped, std::max(2.0 * grPlain, 1e-4)) << "plain " << grPlain << " dB";
+            EXPECT_TRUE(verdict.holds) << "shipped " << shipped.fullBandDb << " / " << shipped.audibleDb
+                                       << " dBFS, plain " << plain.fullBandDb << " / " << plain.audibleDb << " dBFS";
+            worstMargin = std::min(worstMargin, verdict.marginDb);
+            std::printf("%-40s %6.0f Hz  shipped %7.1f / %7.1f  plain %7.1f / %7.1f dBFS  margin %5.2f dB  "
+                        "meter %.1e / %.1e dB\n",
+                        k.name, hostRate, shipped.fullBandDb, shipped.audibleDb, plain.fullBandDb, plain.audibleDb,
+                        verdict.marginDb, grShipped, grPlain);
+        }
+    }
+    std::printf("worst margin %.2f dB\n", worstMargin);
 }

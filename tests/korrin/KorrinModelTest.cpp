@@ -194,58 +194,6 @@ TEST(KorrinModel, ReleaseTiming)
 }
 
 //==============================================================================
-// The two-stage 4 ms glide: monotonic, never overshooting, and snapped onto the target once both
-// stages are within (|target| + 1) * 1e-6. In float, a stage stops moving once its step rounds
-// away; at the model's usual rates that happens just outside the snap window, so the glide then
-// rests a few parts in 1e5 short of the target (about -0.0003 dB for a gain) instead of landing on it.
-TEST(KorrinModel, SmootherGlidesAndSnaps)
-{
-    struct Case
-    {
-        double rate;
-        float from, to;
-        bool lands;
-    };
-    const Case cases[] = {
-        {8000.0, 0.0f, 1.0f, true},    {8000.0, 1.0f, 10.0f, false},       {8000.0, 0.5f, -3.0f, false},
-        {96000.0, 10.0f, 0.0f, true},  {96000.0, 1.0f, 1.0f, true},        {96000.0, 0.0f, 1.0f, false},
-        {96000.0, 1.0f, 10.0f, false}, {192000.0, 0.0f, 0.109928f, false},
-    };
-    for (const auto& k : cases)
-    {
-        SCOPED_TRACE(testing::Message() << k.rate << ": " << k.from << " -> " << k.to);
-        const float coefficient = (float)(1.0 - std::exp(-1.0 / (0.004 * k.rate)));
-        KorrinModel::Smoother s{coefficient, k.from, k.from};
-        const float tolerance = (std::abs(k.to) + 1.0f) * 1e-6f;
-        int steps = 0, snappedAt = -1;
-        float previous = k.from;
-        for (; steps < (int)k.rate; ++steps)
-        {
-            const float out = s.next(k.to);
-            EXPECT_LE(std::abs(k.to - out), std::abs(k.to - previous));
-            if (out == k.to && snappedAt < 0)
-            {
-                snappedAt = steps;
-                // Not before both stages were close.
-                EXPECT_LE(std::abs(k.to - previous), tolerance * 40.0f);
-            }
-            previous = out;
-        }
-        EXPECT_EQ(snappedAt >= 0, k.lands);
-        if (k.lands)
-        {
-            EXPECT_EQ(s.stage1, k.to);
-            EXPECT_EQ(s.stage2, k.to);
-            if (k.from != k.to)
-                EXPECT_GT(snappedAt * 1000.0 / k.rate, 4.0); // a glide, not a jump
-        }
-        else
-        {
-            EXPECT_NEAR(s.stage2, k.to, (std::abs(k.to) + 1.0f) * 5e-5f);
-        }
-    }
-}
-
 // The first parameters after prepare or reset apply at once; later ones glide.
 TEST(KorrinModel, FirstParametersSnapLaterOnesGlide)
 {

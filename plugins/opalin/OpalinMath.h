@@ -1,28 +1,23 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
-/** Small numeric helpers of the leveler.
-
-    The model keeps the library's own float functions throughout: its detector
-    loop divides by small coefficients (the integrator's rate, the saturation's
-    pole) and its output DC blocker sums rounding over thousands of samples, so
-    a difference of one ulp anywhere grows to about -70 dB in the loop and
-    -110 dB at the output. Only shortcuts that give the very same float are
-    taken. */
+/** Small numeric helpers of the leveler, for every number kind it is built in. */
 namespace qx::opalin
 {
 /** x^e, with the whole exponents the tuning uses (2, 4, 6) taken by repeated
     multiplication and an exponent of 1 returning x itself. */
-inline float powKnee(float x, float e)
+template <typename R> inline R powKnee(R x, R e)
 {
-    if (e == 1.0f)
+    if (e == R(1))
         return x;
-    if (e == 2.0f)
+    if (e == R(2))
         return x * x;
-    if (e == 4.0f)
+    if (e == R(4))
         return x * x * x * x;
-    if (e == 6.0f)
+    if (e == R(6))
         return x * x * x * x * x * x;
     return std::pow(x, e);
 }
@@ -36,11 +31,71 @@ inline float softClipIdentityBelow(float p)
 }
 
 /** Soft clip x / (1 + |x|^p)^(1/p): unity slope at zero, limit of +-1.
-    Small inputs skip the two powers, whose result would be exactly 1. */
-inline float softClip(float x, float p, float invP, float identityBelow)
+    Inputs below identityBelow skip the two powers, whose result would be exactly 1
+    (give 0 to take the powers always, as a double build does). */
+template <typename R> inline R softClip(R x, R p, R invP, R identityBelow)
 {
     if (std::abs(x) < identityBelow)
         return x;
-    return x / std::pow(1.0f + std::pow(std::abs(x), p), invP);
+    return x / std::pow(R(1) + std::pow(std::abs(x), p), invP);
+}
+
+//==============================================================================
+// Branch-free float log2 and exp2 to within a few ulp, written so that a loop over them runs
+// several samples per vector register. Positive normal arguments only for log2; exp2 holds its
+// argument to [-125, 127], so it never leaves the normal range.
+inline float log2Quick(float x)
+{
+    std::int32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    // x = m * 2^e with m in [sqrt(1/2), sqrt(2)), where the series below converges fastest.
+    const std::int32_t e = (bits - 0x3f3504f3) >> 23;
+    const std::int32_t mantissaBits = bits - (e * (1 << 23));
+    float m;
+    std::memcpy(&m, &mantissaBits, sizeof m);
+
+    // log2(m) = 2/ln2 * atanh(s), s = (m - 1)/(m + 1), |s| < 0.172
+    const float s = (m - 1.0f) / (m + 1.0f);
+    const float s2 = s * s;
+    const float series =
+        1.0f + s2 * (0.33333333f + s2 * (0.2f + s2 * (0.14285714f + s2 * (0.11111111f + s2 * 0.09090909f))));
+    return (float)e + 2.8853900817779268f * s * series;
+}
+
+inline float exp2Quick(float y)
+{
+    y = y < -125.0f ? -125.0f : (y > 127.0f ? 127.0f : y);
+    // Round to the nearest whole number by the float's own rounding (1.5 * 2^23).
+    const float n = (y + 12582912.0f) - 12582912.0f;
+    const float f = y - n; // in [-0.5, 0.5]
+
+    // 2^f by its Taylor series to the eighth power: below 1e-9 relative on this range.
+    constexpr float c1 = 0.69314718f, c2 = 0.24022651f, c3 = 0.05550411f, c4 = 0.00961813f, c5 = 0.00133336f,
+                    c6 = 0.00015404f, c7 = 1.5253e-05f, c8 = 1.3215e-06f;
+    const float p = 1.0f + f * (c1 + f * (c2 + f * (c3 + f * (c4 + f * (c5 + f * (c6 + f * (c7 + f * c8)))))));
+
+    std::int32_t bits;
+    std::memcpy(&bits, &p, sizeof bits);
+    bits += (std::int32_t)n * (1 << 23);
+    float r;
+    std::memcpy(&r, &bits, sizeof r);
+    return r;
+}
+
+/** softClip() over a span in place, from the quick log2 and exp2 (a few ulp from the library's
+    powers). Written as x/(1 + |x|^p)^(1/p) below 1 and as sign(x)/(1 + |x|^-p)^(1/p) above, so no
+    power ever overflows; tiny inputs come out exactly as they went in. */
+inline void softClipSpan(float* x, int count, float p, float invP)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const float v = x[i];
+        const float magnitude = std::abs(v);
+        const float l = log2Quick(magnitude > 1.0e-30f ? magnitude : 1.0e-30f);
+        const float below = l > 0.0f ? -l : l; // -|log2|x||
+        const float root = exp2Quick(-invP * log2Quick(1.0f + exp2Quick(p * below)));
+        const float base = l > 0.0f ? (v < 0.0f ? -1.0f : 1.0f) : v;
+        x[i] = base * root;
+    }
 }
 } // namespace qx::opalin

@@ -98,4 +98,101 @@ inline void softClipSpan(float* x, int count, float p, float invP)
         x[i] = base * root;
     }
 }
+
+//==============================================================================
+// Double-precision log2 and exp2 (and tanh from them) for the serial detector chain, to about
+// 1e-10 relative: far inside float rounding, and fewer steps on the chain than the library's
+// general functions. Tables of 2^(j/64) and of reciprocals of the mantissa's 64 sub-intervals,
+// filled once at load, leave short polynomials, evaluated in two halves side by side.
+namespace detail
+{
+struct QuickTables
+{
+    QuickTables()
+    {
+        for (int j = 0; j < 64; ++j)
+        {
+            exp2Steps[j] = std::exp2(j / 64.0);
+            const double centre = 1.0 + (j + 0.5) / 64.0;
+            reciprocals[j] = 1.0 / centre;
+            log2Reciprocals[j] = std::log2(reciprocals[j]);
+        }
+    }
+    double exp2Steps[64];
+    double reciprocals[64];
+    double log2Reciprocals[64];
+};
+inline const QuickTables quickTables;
+} // namespace detail
+
+/** 2^y for y in [-1000, 1000] (held there). */
+inline double exp2Double(double y)
+{
+    y = y < -1000.0 ? -1000.0 : (y > 1000.0 ? 1000.0 : y);
+    // The nearest multiple of 1/64 by the double's own rounding: adding 1.5 * 2^52 leaves
+    // y * 64 rounded to a whole number in the low bits.
+    const double shifted = y * 64.0 + 6755399441055744.0;
+    std::int64_t shiftedBits;
+    std::memcpy(&shiftedBits, &shifted, sizeof shiftedBits);
+    const auto whole = (std::int64_t)(std::int32_t)(std::uint32_t)shiftedBits;
+    const double f = y - (shifted - 6755399441055744.0) * (1.0 / 64.0); // in [-1/128, 1/128]
+
+    // 2^f = 1 + c1 f + c2 f^2 + c3 f^3, below 4e-11 relative on this range.
+    constexpr double c1 = 0.69314718055994531, c2 = 0.24022650695910071, c3 = 0.055504108664821580;
+    const double f2 = f * f;
+    const double p = (1.0 + c1 * f) + f2 * (c2 + c3 * f);
+
+    double r = detail::quickTables.exp2Steps[whole & 63] * p;
+    std::int64_t bits;
+    std::memcpy(&bits, &r, sizeof bits);
+    bits += (whole >> 6) * ((std::int64_t)1 << 52);
+    std::memcpy(&r, &bits, sizeof r);
+    return r;
+}
+
+/** log2 x for positive normal x. */
+inline double log2Double(double x)
+{
+    std::int64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    const std::int64_t exponent = (bits >> 52) - 1023;
+    const int j = (int)((bits >> 46) & 63);
+    const std::int64_t mantissaBits = (bits & (((std::int64_t)1 << 52) - 1)) | ((std::int64_t)1023 << 52);
+    double m;
+    std::memcpy(&m, &mantissaBits, sizeof m);
+    const double r = m * detail::quickTables.reciprocals[j] - 1.0; // |r| < 1/128
+
+    // log2(1 + r) to the fifth power of r: below 2e-13 absolute on this range.
+    constexpr double c1 = 1.4426950408889634, c2 = -0.72134752044448170, c3 = 0.48089834696298780,
+                     c4 = -0.36067376022224085, c5 = 0.28853900817779268;
+    const double r2 = r * r;
+    const double series = (c1 * r + r2 * (c2 + c3 * r)) + (r2 * r2) * (c4 + c5 * r);
+    return ((double)exponent - detail::quickTables.log2Reciprocals[j]) + series;
+}
+
+/** x^e for positive x. */
+inline double powDouble(double x, double e)
+{
+    return exp2Double(e * log2Double(x));
+}
+
+inline double tanhDouble(double x)
+{
+    const double a = std::abs(x);
+    double t;
+    if (a < 0.02)
+    {
+        const double x2 = a * a;
+        t = a * (1.0 + x2 * (-1.0 / 3.0 + x2 * (2.0 / 15.0 + x2 * (-17.0 / 315.0 + x2 * (62.0 / 2835.0)))));
+    }
+    else if (a > 20.0)
+    {
+        t = 1.0;
+    }
+    else
+    {
+        t = 1.0 - 2.0 / (exp2Double(a * 2.8853900817779268) + 1.0);
+    }
+    return x < 0.0 ? -t : t;
+}
 } // namespace qx::opalin

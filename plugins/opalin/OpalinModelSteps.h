@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <type_traits>
 
 namespace qx::opalin::steps
@@ -74,8 +75,9 @@ template <typename R> inline R signedPeak(const R* values, int count)
 }
 
 // x^e for an exponent fixed over a call: the whole exponents 2, 4 and 6 by repeated
-// multiplication and 1 as x itself (the same values as powKnee), chosen once.
-template <typename R> struct KneePower
+// multiplication and 1 as x itself (the same values as powKnee), chosen once; other exponents
+// by the library's pow, or the quick kind's own for positive x.
+template <bool quick, typename R> struct KneePower
 {
     explicit KneePower(R exponent)
         : e(exponent), kind(e == R(1) ? 1 : e == R(2) ? 2 : e == R(4) ? 4 : e == R(6) ? 6 : 0)
@@ -90,7 +92,11 @@ template <typename R> struct KneePower
             case 2: return x * x;
             case 4: return x * x * x * x;
             case 6: return x * x * x * x * x * x;
-            default: return std::pow(x, e);
+            default:
+                if constexpr (quick)
+                    if (x > R(0))
+                        return qx::opalin::powDouble(x, e);
+                return std::pow(x, e);
         }
     }
 
@@ -112,6 +118,23 @@ template <bool quick, typename R> struct Divisor
     }
     R value, reciprocal;
 };
+
+// The library's tanh and pow in the plain kinds; the quick kind's own double forms.
+template <bool quick, typename R> inline R hyperbolicTangent(R x)
+{
+    if constexpr (quick)
+        return qx::opalin::tanhDouble(x);
+    else
+        return std::tanh(x);
+}
+
+template <bool quick, typename R> inline R power(R x, R e)
+{
+    if constexpr (quick)
+        return qx::opalin::powDouble(x, e);
+    else
+        return std::pow(x, e);
+}
 
 // Samples per pass: the detector pass and the output pass each run over this many samples.
 constexpr int spanLength = 32;
@@ -305,7 +328,7 @@ typename BasicOpalinModel<A>::Real BasicOpalinModel<A>::process(Sample* const* c
     const R kneeB = std::max(R(0.001f), R(t.integratorKnee));
     const Divisor<quick, R> overKneeB(kneeB);
     const R kneeN = t.integratorKneePower;
-    const KneePower<R> integratorPower(kneeN);
+    const KneePower<quick, R> integratorPower(kneeN);
     const R linearLimit = kneeB * std::pow(R(1.0e-8f), R(1) / std::max(R(0.1f), kneeN));
     const R wK = w * leak;
     const Divisor<quick, R> overOnePlusWK(R(1) + wK);
@@ -320,10 +343,11 @@ typename BasicOpalinModel<A>::Real BasicOpalinModel<A>::process(Sample* const* c
     const Divisor<quick, R> overCellTime(std::max(R(0.00001f), R(t.cellTimeSeconds)));
     const Divisor<quick, R> overCouplingKnee(R(t.fastCouplingKnee));
     const Divisor<quick, R> overHarmonicKnee(R(t.harmonicKnee));
+    const R log2CouplingKnee = t.fastCouplingKnee > 0.0f ? std::log2(R(t.fastCouplingKnee)) : R(0);
     const R dt = invSampleRate;
 
-    const KneePower<R> harmonicKneePower(t.harmonicKneePower);
-    const KneePower<R> harmonicGrPower(t.harmonicGrPower);
+    const KneePower<quick, R> harmonicKneePower(t.harmonicKneePower);
+    const KneePower<quick, R> harmonicGrPower(t.harmonicGrPower);
 
     const bool inputShaperUsed = t.inputShapeCubic != 0.0f || t.inputShapeSquare != 0.0f;
     const bool outputShaperUsed = t.outputShapeCubic != 0.0f || t.outputShapeSquare != 0.0f;
@@ -368,6 +392,8 @@ typename BasicOpalinModel<A>::Real BasicOpalinModel<A>::process(Sample* const* c
     const R cDcPole = colourDcPole, cLowCoef = colourLowCoef, oDcPole = outputDcPole;
     const R shCoef = shelfCoef, shGain = shelfGain, shaperCoef = shaperLowCoef, shaperGain = shaperScale;
 
+    R kneePowerOf = std::numeric_limits<R>::quiet_NaN(), kneePowerOfState = 0;
+
     R x[maxChannels];
     R candidate[maxChannels];
     R f = 0;
@@ -377,12 +403,12 @@ typename BasicOpalinModel<A>::Real BasicOpalinModel<A>::process(Sample* const* c
     R spanG[spanLength];
     R spanC[spanLength];
     R spanB[maxChannels][spanLength];
-    R spanTube[spanLength];
+    R spanTube[maxChannels][spanLength];
 
     for (int start = 0; start < numSamples; start += spanLength)
     {
         const int count = std::min(spanLength, numSamples - start);
-        bool anyColour = false;
+        bool anyColour = false, allColour = true;
 
         // Detector pass
         for (int i = 0; i < count; ++i)
@@ -423,7 +449,7 @@ typename BasicOpalinModel<A>::Real BasicOpalinModel<A>::process(Sample* const* c
 
             // 6. Drive and soft limit
             const R td = d * s;
-            const R q = detectorA * std::tanh(overDetectorA(td + overDetectorA(t.detectorEven * (td * td))));
+            const R q = detectorA * hyperbolicTangent<quick>(overDetectorA(td + overDetectorA(t.detectorEven * (td * td))));
 
             // 7. Integrator whose leak grows steeply past the knee (one implicit step)
             R v = q;
@@ -442,7 +468,9 @@ typename BasicOpalinModel<A>::Real BasicOpalinModel<A>::process(Sample* const* c
                     y = z;
                     for (int step = 0; step < 4; ++step)
                     {
-                        const R tk = integratorPower(overKneeB(std::abs(y)));
+                        // The quick kind has the first power ready from the sample before.
+                        const R tk = quick && step == 0 && kneePowerOf == z ? kneePowerOfState
+                                                                             : integratorPower(overKneeB(std::abs(y)));
                         const R delta =
                             ((tk + R(1)) * w * leak * y + y - r) / (((kneeN + R(1)) * tk + R(1)) * w * leak + R(1));
                         y = y - delta;
@@ -452,6 +480,15 @@ typename BasicOpalinModel<A>::Real BasicOpalinModel<A>::process(Sample* const* c
                 }
                 v = overW(y - z);
                 integ = flushed(y);
+
+                // The next sample's first Newton step starts from this state: its power is worked
+                // out here, beside the rest of this sample's chain rather than at the head of the next.
+                if constexpr (quick)
+                    if (std::abs(integ) > R(0.5) * linearLimit)
+                    {
+                        kneePowerOf = integ;
+                        kneePowerOfState = integratorPower(overKneeB(std::abs(integ)));
+                    }
             }
 
             // 8. Band-limited saturation of the low part of the detector signal
@@ -463,7 +500,7 @@ typename BasicOpalinModel<A>::Real BasicOpalinModel<A>::process(Sample* const* c
                 if (std::abs(mu) < R(0.05f))
                     D = satS * (mu * mu * mu) * (R(0.13333334f) * (mu * mu) - R(0.33333334f));
                 else
-                    D = satS * std::tanh(mu) - satLow;
+                    D = satS * hyperbolicTangent<quick>(mu) - satLow;
                 v = v + overSatA(D - (R(1) - satA) * satDeficit);
                 satDeficit = flushed(D);
                 satLow = flushed(satLow);
@@ -483,15 +520,29 @@ typename BasicOpalinModel<A>::Real BasicOpalinModel<A>::process(Sample* const* c
                 const R L = lightState;
 
                 R Xf = 0;
-                if (X > R(0))
-                    Xf = t.fastExponent == 1.0f ? X : std::pow(X, R(t.fastExponent));
+                R couplingPower = 0; // (X / fastCouplingKnee)^fastCouplingKneePower
+                if constexpr (quick)
+                {
+                    // Both powers of X from one logarithm.
+                    if (X > R(0))
+                    {
+                        const R log2X = qx::opalin::log2Double(X);
+                        Xf = t.fastExponent == 1.0f ? X : qx::opalin::exp2Double(R(t.fastExponent) * log2X);
+                        couplingPower = qx::opalin::exp2Double(R(t.fastCouplingKneePower) * (log2X - log2CouplingKnee));
+                    }
+                }
+                else
+                {
+                    if (X > R(0))
+                        Xf = t.fastExponent == 1.0f ? X : std::pow(X, R(t.fastExponent));
+                    if (t.fastCouplingKnee > 0.0f)
+                        couplingPower = std::pow(overCouplingKnee(X), R(t.fastCouplingKneePower));
+                }
 
                 const R dR1 = (R(1) - R1) * R(t.fastGain) * Xf - overFastTime(R1);
                 const R dR2 = (R(1) - R2) * R(t.slowGain) * X - overSlowTime(R2);
-                const R coupling = t.fastCouplingKnee > 0.0f
-                                       ? R(t.fastCoupling) /
-                                             (R(1) + std::pow(overCouplingKnee(X), R(t.fastCouplingKneePower)))
-                                       : R(t.fastCoupling);
+                const R coupling =
+                    t.fastCouplingKnee > 0.0f ? R(t.fastCoupling) / (R(1) + couplingPower) : R(t.fastCoupling);
 
                 cellState = std::max(R(0), X + dt * (overCellTime(L - X) - R(t.cellSquareLoss) * (X * X) -
                                                      coupling * dR1 - R(t.slowCoupling) * dR2));
@@ -508,7 +559,7 @@ typename BasicOpalinModel<A>::Real BasicOpalinModel<A>::process(Sample* const* c
 
             // 12. Gain law
             const R g = R(t.lightWeight) * lightState + cellState;
-            f = g > R(0) ? R(t.grScale) * std::pow(g, k) : R(0);
+            f = g > R(0) ? R(t.grScale) * power<quick>(g, k) : R(0);
             if (t.grDirect != 0.0f)
                 f = std::max(R(0), f + overDetectorA(v * R(t.grDirect)));
 
@@ -563,6 +614,7 @@ typename BasicOpalinModel<A>::Real BasicOpalinModel<A>::process(Sample* const* c
             spanG[i] = G;
             spanC[i] = c;
             anyColour = anyColour || c > R(0);
+            allColour = allColour && c == R(1);
 
             // 16. Feedback for the next sample, taken before the output gain
             fb = signedPeak(candidate, numCh);
@@ -575,56 +627,90 @@ typename BasicOpalinModel<A>::Real BasicOpalinModel<A>::process(Sample* const* c
             continue;
 
         // Output pass: output gain, tube stage, output shaper and DC blocker of the coloured
-        // samples. The tube stage has no memory, so the whole span of it goes first.
+        // samples. The tube stage has no memory, so all of it goes first, every channel of the
+        // span at once; then the DC blockers, the channels side by side.
+        for (int n = 0; n < numCh; ++n)
+            for (int i = 0; i < count; ++i)
+            {
+                const R o = spanB[n][i] * spanG[i];
+                spanTube[n][i] =
+                    overTubeScale(o + R(t.tubeSquare) * (o * o) - R(t.tubeCube) * (o * o * o)) + R(t.tubeBias);
+            }
+        if constexpr (quick)
+        {
+            float clipped[maxChannels * spanLength];
+            for (int n = 0; n < numCh; ++n)
+                for (int i = 0; i < count; ++i)
+                    clipped[n * count + i] = (float)spanTube[n][i];
+            qx::opalin::softClipSpan(clipped, numCh * count, quickClipPower, quickInvClipPower);
+            for (int n = 0; n < numCh; ++n)
+                for (int i = 0; i < count; ++i)
+                    spanTube[n][i] = clipped[n * count + i];
+        }
+        else
+        {
+            for (int n = 0; n < numCh; ++n)
+                for (int i = 0; i < count; ++i)
+                    spanTube[n][i] = qx::opalin::softClip(spanTube[n][i], clipPower, invClipPower, clipIdentity);
+        }
+        for (int n = 0; n < numCh; ++n)
+            for (int i = 0; i < count; ++i)
+                spanTube[n][i] = R(t.tubeScale) * (spanTube[n][i] - clipBias);
+
+        R dcIn[maxChannels], dcOut[maxChannels];
         for (int n = 0; n < numCh; ++n)
         {
-            for (int i = 0; i < count; ++i)
-            {
-                const R o = spanB[n][i] * spanG[i];
-                spanTube[i] = overTubeScale(o + R(t.tubeSquare) * (o * o) - R(t.tubeCube) * (o * o * o)) + R(t.tubeBias);
-            }
-            if constexpr (quick)
-            {
-                float clipped[spanLength];
-                for (int i = 0; i < count; ++i)
-                    clipped[i] = (float)spanTube[i];
-                qx::opalin::softClipSpan(clipped, count, quickClipPower, quickInvClipPower);
-                for (int i = 0; i < count; ++i)
-                    spanTube[i] = clipped[i];
-            }
-            else
-                for (int i = 0; i < count; ++i)
-                    spanTube[i] = qx::opalin::softClip(spanTube[i], clipPower, invClipPower, clipIdentity);
+            dcIn[n] = channels[n].outputDcIn;
+            dcOut[n] = channels[n].outputDcOut;
+        }
 
-            auto& ch = channels[n];
-            R dcIn = ch.outputDcIn;
-            R dcOut = ch.outputDcOut;
-            R shaperLow = ch.outputShaperLow;
-            Sample* out = channelData[n] + start;
+        if (quick && allColour && !outputShaperUsed)
+        {
+            // Colour fully on over the whole span: the sample is the DC blocker's output.
             for (int i = 0; i < count; ++i)
-            {
-                const R c = spanC[i];
-                if (!(c > R(0)))
-                    continue;
-                const R o = spanB[n][i] * spanG[i];
-                R tube = R(t.tubeScale) * (spanTube[i] - clipBias);
-
-                if (outputShaperUsed)
+                for (int n = 0; n < numCh; ++n)
                 {
-                    shaperLow = flushed(shaperLow + (tube - shaperLow) * shaperCoef);
-                    const R vo = std::clamp(shaperLow * shaperGain, R(-8), R(8));
-                    tube = tube - R(t.outputShapeCubic) * (vo * vo * vo) - R(t.outputShapeSquare) * (vo * vo);
+                    const R tube = spanTube[n][i];
+                    const R od = oDcPole * dcOut[n] + (tube - dcIn[n]);
+                    dcIn[n] = tube;
+                    dcOut[n] = flushed(od);
+                    channelData[n][start + i] = (Sample)dcOut[n];
                 }
+        }
+        else
+        {
+            for (int n = 0; n < numCh; ++n)
+            {
+                R shaperLow = channels[n].outputShaperLow;
+                Sample* out = channelData[n] + start;
+                for (int i = 0; i < count; ++i)
+                {
+                    const R c = spanC[i];
+                    if (!(c > R(0)))
+                        continue;
+                    const R o = spanB[n][i] * spanG[i];
+                    R tube = spanTube[n][i];
 
-                const R od = oDcPole * dcOut + tube - dcIn;
-                dcIn = tube;
-                dcOut = flushed(od);
+                    if (outputShaperUsed)
+                    {
+                        shaperLow = flushed(shaperLow + (tube - shaperLow) * shaperCoef);
+                        const R vo = std::clamp(shaperLow * shaperGain, R(-8), R(8));
+                        tube = tube - R(t.outputShapeCubic) * (vo * vo * vo) - R(t.outputShapeSquare) * (vo * vo);
+                    }
 
-                out[i] = (Sample)flushed(c == R(1) ? od : o + c * (od - o));
+                    const R od = oDcPole * dcOut[n] + tube - dcIn[n];
+                    dcIn[n] = tube;
+                    dcOut[n] = flushed(od);
+
+                    out[i] = (Sample)flushed(c == R(1) ? od : o + c * (od - o));
+                }
+                channels[n].outputShaperLow = shaperLow;
             }
-            ch.outputDcIn = dcIn;
-            ch.outputDcOut = dcOut;
-            ch.outputShaperLow = shaperLow;
+        }
+        for (int n = 0; n < numCh; ++n)
+        {
+            channels[n].outputDcIn = dcIn[n];
+            channels[n].outputDcOut = dcOut[n];
         }
     }
 

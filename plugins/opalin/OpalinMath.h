@@ -41,7 +41,7 @@ template <typename R> inline R softClip(R x, R p, R invP, R identityBelow)
 }
 
 //==============================================================================
-// Branch-free float log2 and exp2 to within a few ulp, written so that a loop over them runs
+// Branch-free float log2 and exp2 to about 1e-7, written so that a loop over them runs
 // several samples per vector register. Positive normal arguments only for log2; exp2 holds its
 // argument to [-125, 127], so it never leaves the normal range.
 inline float log2Quick(float x)
@@ -57,8 +57,7 @@ inline float log2Quick(float x)
     // log2(m) = 2/ln2 * atanh(s), s = (m - 1)/(m + 1), |s| < 0.172
     const float s = (m - 1.0f) / (m + 1.0f);
     const float s2 = s * s;
-    const float series =
-        1.0f + s2 * (0.33333333f + s2 * (0.2f + s2 * (0.14285714f + s2 * (0.11111111f + s2 * 0.09090909f))));
+    const float series = 1.0f + s2 * (0.33333333f + s2 * (0.2f + s2 * (0.14285714f + s2 * 0.11111111f)));
     return (float)e + 2.8853900817779268f * s * series;
 }
 
@@ -69,10 +68,10 @@ inline float exp2Quick(float y)
     const float n = (y + 12582912.0f) - 12582912.0f;
     const float f = y - n; // in [-0.5, 0.5]
 
-    // 2^f by its Taylor series to the eighth power: below 1e-9 relative on this range.
+    // 2^f by its Taylor series to the sixth power: below 1.2e-7 relative on this range.
     constexpr float c1 = 0.69314718f, c2 = 0.24022651f, c3 = 0.05550411f, c4 = 0.00961813f, c5 = 0.00133336f,
-                    c6 = 0.00015404f, c7 = 1.5253e-05f, c8 = 1.3215e-06f;
-    const float p = 1.0f + f * (c1 + f * (c2 + f * (c3 + f * (c4 + f * (c5 + f * (c6 + f * (c7 + f * c8)))))));
+                    c6 = 0.00015404f;
+    const float p = 1.0f + f * (c1 + f * (c2 + f * (c3 + f * (c4 + f * (c5 + f * c6)))));
 
     std::int32_t bits;
     std::memcpy(&bits, &p, sizeof bits);
@@ -169,6 +168,30 @@ inline double log2Double(double x)
     const double series = (c1 * r + r2 * (c2 + c3 * r)) + (r2 * r2) * (c4 + c5 * r);
     return ((double)exponent - detail::quickTables.log2Reciprocals[j]) + series;
 }
+
+/** (1 - e)^n by the binomial series to e^7, for |e| <= 0.05: within 1e-12 relative there for the
+    exponents up to 8 that the tuning uses. Coefficients for n are worked out once. */
+struct BinomialPower
+{
+    explicit BinomialPower(double n)
+    {
+        b[0] = 1.0;
+        for (int k = 1; k < 8; ++k)
+            b[k] = -b[k - 1] * (n - (k - 1)) / k;
+    }
+
+    static constexpr double range = 0.05;
+
+    double operator()(double e) const
+    {
+        const double e2 = e * e;
+        const double low = (b[0] + b[1] * e) + e2 * (b[2] + b[3] * e);
+        const double high = (b[4] + b[5] * e) + e2 * (b[6] + b[7] * e);
+        return low + (e2 * e2) * high;
+    }
+
+    double b[8];
+};
 
 /** x^e for positive x. */
 inline double powDouble(double x, double e)

@@ -198,6 +198,7 @@ template <class A> void BasicOpalinModel<A>::clearState()
     integrator = 0;
     saturationLow = 0;
     saturationDeficit = 0;
+    quickMemory = QuickMemory{};
 }
 
 template <class A> void BasicOpalinModel<A>::snapSmoothers()
@@ -392,7 +393,11 @@ typename BasicOpalinModel<A>::Real BasicOpalinModel<A>::process(Sample* const* c
     const R cDcPole = colourDcPole, cLowCoef = colourLowCoef, oDcPole = outputDcPole;
     const R shCoef = shelfCoef, shGain = shelfGain, shaperCoef = shaperLowCoef, shaperGain = shaperScale;
 
-    R kneePowerOf = std::numeric_limits<R>::quiet_NaN(), kneePowerOfState = 0;
+    R kneePowerOf = quickMemory.kneePowerOf, kneePowerOfState = quickMemory.kneePower,
+      kneeInverseOfState = quickMemory.kneeInverse;
+    const qx::opalin::BinomialPower integratorSeries((double)kneeN);
+    R lawBase = quickMemory.lawBase, lawBasePower = quickMemory.lawBasePower, lawBaseInverse = quickMemory.lawBaseInverse;
+    const qx::opalin::BinomialPower lawSeries((double)expoT);
 
     R x[maxChannels];
     R candidate[maxChannels];
@@ -466,11 +471,29 @@ typename BasicOpalinModel<A>::Real BasicOpalinModel<A>::process(Sample* const* c
                 else
                 {
                     y = z;
+                    R previousPower = 0;
                     for (int step = 0; step < 4; ++step)
                     {
-                        // The quick kind has the first power ready from the sample before.
-                        const R tk = quick && step == 0 && kneePowerOf == z ? kneePowerOfState
-                                                                             : integratorPower(overKneeB(std::abs(y)));
+                        R tk;
+                        if constexpr (quick)
+                        {
+                            // The first power is ready from the sample before. The second step moves
+                            // y by a small fraction e of z, so its power is the first one times
+                            // (1 - e)^n, a short series.
+                            const bool fromState = kneePowerOf == z;
+                            const R e = step == 1 && fromState ? (z - y) * kneeInverseOfState : R(1);
+                            if (step == 0 && fromState)
+                                tk = kneePowerOfState;
+                            else if (step == 1 && fromState && std::abs(e) <= R(qx::opalin::BinomialPower::range))
+                                tk = previousPower * integratorSeries(e);
+                            else
+                                tk = integratorPower(overKneeB(std::abs(y)));
+                            previousPower = tk;
+                        }
+                        else
+                        {
+                            tk = integratorPower(overKneeB(std::abs(y)));
+                        }
                         const R delta =
                             ((tk + R(1)) * w * leak * y + y - r) / (((kneeN + R(1)) * tk + R(1)) * w * leak + R(1));
                         y = y - delta;
@@ -488,6 +511,7 @@ typename BasicOpalinModel<A>::Real BasicOpalinModel<A>::process(Sample* const* c
                     {
                         kneePowerOf = integ;
                         kneePowerOfState = integratorPower(overKneeB(std::abs(integ)));
+                        kneeInverseOfState = R(1) / integ;
                     }
             }
 
@@ -559,7 +583,29 @@ typename BasicOpalinModel<A>::Real BasicOpalinModel<A>::process(Sample* const* c
 
             // 12. Gain law
             const R g = R(t.lightWeight) * lightState + cellState;
-            f = g > R(0) ? R(t.grScale) * power<quick>(g, k) : R(0);
+            if constexpr (quick)
+            {
+                // g moves by a small fraction e per sample: g^k is the last sample's power times
+                // (1 - e)^k, a short series, while the power itself is worked out beside the chain
+                // for the next sample.
+                R gk = 0;
+                if (g > R(0))
+                {
+                    const R e = (lawBase - g) * lawBaseInverse;
+                    if (k == expoT && lawBase > R(0) && std::abs(e) <= R(qx::opalin::BinomialPower::range))
+                        gk = lawBasePower * lawSeries(e);
+                    else
+                        gk = power<quick>(g, k);
+                    lawBasePower = k == expoT ? power<quick>(g, k) : R(0);
+                    lawBaseInverse = R(1) / g;
+                }
+                lawBase = k == expoT ? g : R(0);
+                f = R(t.grScale) * gk;
+            }
+            else
+            {
+                f = g > R(0) ? R(t.grScale) * power<quick>(g, k) : R(0);
+            }
             if (t.grDirect != 0.0f)
                 f = std::max(R(0), f + overDetectorA(v * R(t.grDirect)));
 
@@ -698,7 +744,11 @@ typename BasicOpalinModel<A>::Real BasicOpalinModel<A>::process(Sample* const* c
                         tube = tube - R(t.outputShapeCubic) * (vo * vo * vo) - R(t.outputShapeSquare) * (vo * vo);
                     }
 
-                    const R od = oDcPole * dcOut[n] + tube - dcIn[n];
+                    R od;
+                    if constexpr (quick)
+                        od = oDcPole * dcOut[n] + (tube - dcIn[n]); // as in the span above
+                    else
+                        od = oDcPole * dcOut[n] + tube - dcIn[n];
                     dcIn[n] = tube;
                     dcOut[n] = flushed(od);
 
@@ -714,6 +764,7 @@ typename BasicOpalinModel<A>::Real BasicOpalinModel<A>::process(Sample* const* c
         }
     }
 
+    quickMemory = {kneePowerOf, kneePowerOfState, kneeInverseOfState, lawBase, lawBasePower, lawBaseInverse};
     feedback = fb;
     emphasisLow = emphLow;
     bassLow = bLow;

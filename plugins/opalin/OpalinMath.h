@@ -81,22 +81,10 @@ inline float exp2Quick(float y)
     return r;
 }
 
-/** softClip() over a span in place, from the quick log2 and exp2 (a few ulp from the library's
+/** softClip() over a span in place, from the quick log2 and exp2 (about 1e-7 from the library's
     powers). Written as x/(1 + |x|^p)^(1/p) below 1 and as sign(x)/(1 + |x|^-p)^(1/p) above, so no
-    power ever overflows; tiny inputs come out exactly as they went in. */
-inline void softClipSpan(float* x, int count, float p, float invP)
-{
-    for (int i = 0; i < count; ++i)
-    {
-        const float v = x[i];
-        const float magnitude = std::abs(v);
-        const float l = log2Quick(magnitude > 1.0e-30f ? magnitude : 1.0e-30f);
-        const float below = l > 0.0f ? -l : l; // -|log2|x||
-        const float root = exp2Quick(-invP * log2Quick(1.0f + exp2Quick(p * below)));
-        const float base = l > 0.0f ? (v < 0.0f ? -1.0f : 1.0f) : v;
-        x[i] = base * root;
-    }
-}
+    power ever overflows; tiny inputs come out exactly as they went in. (OpalinSoftClip.cpp) */
+void softClipSpan(float* x, int count, float p, float invP);
 
 //==============================================================================
 // Double-precision log2 and exp2 (and tanh from them) for the serial detector chain, to about
@@ -193,10 +181,38 @@ struct BinomialPower
     double b[8];
 };
 
+/** x^n for positive x that moves slowly: the power of a base times (1 - e)^n, e = (base - x)/base,
+    by the binomial series. A new base, with its power worked out in full, once x strays more than
+    2 % from the old one or the exponent changes; so the error never builds up from step to step. */
+struct NearPower
+{
+    double base = 0.0;
+    double power = 0.0;
+    double inverse = 0.0;
+    double exponent = 0.0;
+
+    double operator()(double x, double n, const BinomialPower& series);
+};
+
 /** x^e for positive x. */
 inline double powDouble(double x, double e)
 {
     return exp2Double(e * log2Double(x));
+}
+
+inline double NearPower::operator()(double x, double n, const BinomialPower& series)
+{
+    if (n == exponent && base > 0.0)
+    {
+        const double e = (base - x) * inverse;
+        if (std::abs(e) <= 0.02)
+            return power * series(e);
+    }
+    base = x;
+    exponent = n;
+    power = powDouble(x, n);
+    inverse = 1.0 / x;
+    return power;
 }
 
 inline double tanhDouble(double x)

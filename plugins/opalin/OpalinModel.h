@@ -1,8 +1,7 @@
 #pragma once
 
 #include "OpalinArithmetic.h"
-
-#include <limits>
+#include "OpalinMath.h"
 
 /** The leveler's settings and tuning, the same records for every number kind it is built in. */
 struct OpalinModelTypes
@@ -188,17 +187,14 @@ public:
     Real limitFeedTarget = 0;
     Real colourTarget = 0;
 
-    /** What the quick arithmetic carries from one sample to the next: powers and reciprocals of
-        the latest states, worked out beside the serial chain so the next sample starts with them.
-        Unused by the other kinds. */
+    /** What the quick arithmetic carries from one sample to the next: bases for the powers of
+        slowly moving states (qx::opalin::NearPower). Unused by the other kinds. */
     struct QuickMemory
     {
-        Real kneePowerOf = std::numeric_limits<Real>::quiet_NaN(); // the integrator state kneePower belongs to
-        Real kneePower = 0;
-        Real kneeInverse = 0;
-        Real lawBase = 0; // the gain law's g of the latest sample, 0 when it has none
-        Real lawBasePower = 0;
-        Real lawBaseInverse = 0;
+        qx::opalin::NearPower knee;         // |integrator|^integratorKneePower
+        qx::opalin::NearPower cellFast;     // cell^fastExponent
+        qx::opalin::NearPower cellCoupling; // cell^fastCouplingKneePower
+        qx::opalin::NearPower law;          // g^exponent of the gain law
     };
     QuickMemory quickMemory;
 

@@ -344,7 +344,6 @@ typename BasicOpalinModel<A>::Real BasicOpalinModel<A>::process(Sample* const* c
     const Divisor<quick, R> overCellTime(std::max(R(0.00001f), R(t.cellTimeSeconds)));
     const Divisor<quick, R> overCouplingKnee(R(t.fastCouplingKnee));
     const Divisor<quick, R> overHarmonicKnee(R(t.harmonicKnee));
-    const R log2CouplingKnee = t.fastCouplingKnee > 0.0f ? std::log2(R(t.fastCouplingKnee)) : R(0);
     const R dt = invSampleRate;
 
     const KneePower<quick, R> harmonicKneePower(t.harmonicKneePower);
@@ -393,11 +392,14 @@ typename BasicOpalinModel<A>::Real BasicOpalinModel<A>::process(Sample* const* c
     const R cDcPole = colourDcPole, cLowCoef = colourLowCoef, oDcPole = outputDcPole;
     const R shCoef = shelfCoef, shGain = shelfGain, shaperCoef = shaperLowCoef, shaperGain = shaperScale;
 
-    R kneePowerOf = quickMemory.kneePowerOf, kneePowerOfState = quickMemory.kneePower,
-      kneeInverseOfState = quickMemory.kneeInverse;
-    const qx::opalin::BinomialPower integratorSeries((double)kneeN);
-    R lawBase = quickMemory.lawBase, lawBasePower = quickMemory.lawBasePower, lawBaseInverse = quickMemory.lawBaseInverse;
-    const qx::opalin::BinomialPower lawSeries((double)expoT);
+    // The quick kind's powers of slowly moving states, about bases kept from call to call.
+    QuickMemory memory = quickMemory;
+    const qx::opalin::BinomialPower integratorSeries((double)kneeN), lawSeries((double)expoT),
+        cellFastSeries((double)t.fastExponent), cellCouplingSeries((double)t.fastCouplingKneePower);
+    const R kneeScale = quick ? std::pow(kneeB, -kneeN) : R(0); // (|y|/B)^n = |y|^n * B^-n
+    const R couplingScale = quick && t.fastCouplingKnee > 0.0f
+                                ? std::pow(R(t.fastCouplingKnee), -R(t.fastCouplingKneePower))
+                                : R(0);
 
     R x[maxChannels];
     R candidate[maxChannels];
@@ -471,29 +473,15 @@ typename BasicOpalinModel<A>::Real BasicOpalinModel<A>::process(Sample* const* c
                 else
                 {
                     y = z;
-                    R previousPower = 0;
                     for (int step = 0; step < 4; ++step)
                     {
                         R tk;
                         if constexpr (quick)
-                        {
-                            // The first power is ready from the sample before. The second step moves
-                            // y by a small fraction e of z, so its power is the first one times
-                            // (1 - e)^n, a short series.
-                            const bool fromState = kneePowerOf == z;
-                            const R e = step == 1 && fromState ? (z - y) * kneeInverseOfState : R(1);
-                            if (step == 0 && fromState)
-                                tk = kneePowerOfState;
-                            else if (step == 1 && fromState && std::abs(e) <= R(qx::opalin::BinomialPower::range))
-                                tk = previousPower * integratorSeries(e);
-                            else
-                                tk = integratorPower(overKneeB(std::abs(y)));
-                            previousPower = tk;
-                        }
+                            tk = std::abs(y) > R(0) && integratorPower.kind == 0
+                                     ? memory.knee(std::abs(y), kneeN, integratorSeries) * kneeScale
+                                     : integratorPower(overKneeB(std::abs(y)));
                         else
-                        {
                             tk = integratorPower(overKneeB(std::abs(y)));
-                        }
                         const R delta =
                             ((tk + R(1)) * w * leak * y + y - r) / (((kneeN + R(1)) * tk + R(1)) * w * leak + R(1));
                         y = y - delta;
@@ -503,16 +491,6 @@ typename BasicOpalinModel<A>::Real BasicOpalinModel<A>::process(Sample* const* c
                 }
                 v = overW(y - z);
                 integ = flushed(y);
-
-                // The next sample's first Newton step starts from this state: its power is worked
-                // out here, beside the rest of this sample's chain rather than at the head of the next.
-                if constexpr (quick)
-                    if (std::abs(integ) > R(0.5) * linearLimit)
-                    {
-                        kneePowerOf = integ;
-                        kneePowerOfState = integratorPower(overKneeB(std::abs(integ)));
-                        kneeInverseOfState = R(1) / integ;
-                    }
             }
 
             // 8. Band-limited saturation of the low part of the detector signal
@@ -547,12 +525,12 @@ typename BasicOpalinModel<A>::Real BasicOpalinModel<A>::process(Sample* const* c
                 R couplingPower = 0; // (X / fastCouplingKnee)^fastCouplingKneePower
                 if constexpr (quick)
                 {
-                    // Both powers of X from one logarithm.
                     if (X > R(0))
                     {
-                        const R log2X = qx::opalin::log2Double(X);
-                        Xf = t.fastExponent == 1.0f ? X : qx::opalin::exp2Double(R(t.fastExponent) * log2X);
-                        couplingPower = qx::opalin::exp2Double(R(t.fastCouplingKneePower) * (log2X - log2CouplingKnee));
+                        Xf = t.fastExponent == 1.0f ? X : memory.cellFast(X, R(t.fastExponent), cellFastSeries);
+                        if (t.fastCouplingKnee > 0.0f)
+                            couplingPower = memory.cellCoupling(X, R(t.fastCouplingKneePower), cellCouplingSeries) *
+                                            couplingScale;
                     }
                 }
                 else
@@ -585,21 +563,10 @@ typename BasicOpalinModel<A>::Real BasicOpalinModel<A>::process(Sample* const* c
             const R g = R(t.lightWeight) * lightState + cellState;
             if constexpr (quick)
             {
-                // g moves by a small fraction e per sample: g^k is the last sample's power times
-                // (1 - e)^k, a short series, while the power itself is worked out beside the chain
-                // for the next sample.
+                // While the exponent glides its series would change every sample: the power itself.
                 R gk = 0;
                 if (g > R(0))
-                {
-                    const R e = (lawBase - g) * lawBaseInverse;
-                    if (k == expoT && lawBase > R(0) && std::abs(e) <= R(qx::opalin::BinomialPower::range))
-                        gk = lawBasePower * lawSeries(e);
-                    else
-                        gk = power<quick>(g, k);
-                    lawBasePower = k == expoT ? power<quick>(g, k) : R(0);
-                    lawBaseInverse = R(1) / g;
-                }
-                lawBase = k == expoT ? g : R(0);
+                    gk = k == expoT ? memory.law(g, k, lawSeries) : power<quick>(g, k);
                 f = R(t.grScale) * gk;
             }
             else
@@ -764,7 +731,7 @@ typename BasicOpalinModel<A>::Real BasicOpalinModel<A>::process(Sample* const* c
         }
     }
 
-    quickMemory = {kneePowerOf, kneePowerOfState, kneeInverseOfState, lawBase, lawBasePower, lawBaseInverse};
+    quickMemory = memory;
     feedback = fb;
     emphasisLow = emphLow;
     bassLow = bLow;

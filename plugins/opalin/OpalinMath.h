@@ -234,4 +234,30 @@ inline double tanhDouble(double x)
     }
     return x < 0.0 ? -t : t;
 }
+
+/** tanh of a value that moves by small steps: tanh(x0 + d) = (T0 + tanh d)/(1 + T0 tanh d) about a
+    kept base x0 with T0 = tanh(x0), tanh d by its series for |d| <= 0.05 (below 1e-16 there); a new
+    base, from tanhDouble(), once x strays further. */
+struct NearTanh
+{
+    double base = 0.0;
+    double value = 0.0;
+    bool set = false;
+
+    double operator()(double x)
+    {
+        const double d = x - base;
+        if (set && std::abs(d) <= 0.05)
+        {
+            const double d2 = d * d;
+            const double td = d + (d * d2) * ((-1.0 / 3.0 + d2 * (2.0 / 15.0)) +
+                                              (d2 * d2) * (-17.0 / 315.0 + d2 * (62.0 / 2835.0)));
+            return (value + td) / (1.0 + value * td);
+        }
+        base = x;
+        value = tanhDouble(x);
+        set = true;
+        return value;
+    }
+};
 } // namespace qx::opalin

@@ -187,14 +187,16 @@ public:
     Real limitFeedTarget = 0;
     Real colourTarget = 0;
 
-    /** What the quick arithmetic carries from one sample to the next: bases for the powers of
-        slowly moving states (qx::opalin::NearPower). Unused by the other kinds. */
+    /** What the quick arithmetic carries from one sample to the next: bases for the powers and
+        tangents of slowly moving values (qx::opalin::NearPower, NearTanh). Unused by the other kinds. */
     struct QuickMemory
     {
         qx::opalin::NearPower knee;         // |integrator|^integratorKneePower
         qx::opalin::NearPower cellFast;     // cell^fastExponent
         qx::opalin::NearPower cellCoupling; // cell^fastCouplingKneePower
         qx::opalin::NearPower law;          // g^exponent of the gain law
+        qx::opalin::NearTanh detector;      // the detector's soft limit
+        qx::opalin::NearTanh saturation;    // the band-limited saturation
     };
     QuickMemory quickMemory;
 

@@ -119,15 +119,7 @@ template <bool quick, typename R> struct Divisor
     R value, reciprocal;
 };
 
-// The library's tanh and pow in the plain kinds; the quick kind's own double forms.
-template <bool quick, typename R> inline R hyperbolicTangent(R x)
-{
-    if constexpr (quick)
-        return qx::opalin::tanhDouble(x);
-    else
-        return std::tanh(x);
-}
-
+// The library's pow in the plain kinds; the quick kind's own double form.
 template <bool quick, typename R> inline R power(R x, R e)
 {
     if constexpr (quick)
@@ -456,7 +448,12 @@ typename BasicOpalinModel<A>::Real BasicOpalinModel<A>::process(Sample* const* c
 
             // 6. Drive and soft limit
             const R td = d * s;
-            const R q = detectorA * hyperbolicTangent<quick>(overDetectorA(td + overDetectorA(t.detectorEven * (td * td))));
+            const R limited = overDetectorA(td + overDetectorA(t.detectorEven * (td * td)));
+            R q;
+            if constexpr (quick)
+                q = detectorA * memory.detector(limited);
+            else
+                q = detectorA * std::tanh(limited);
 
             // 7. Integrator whose leak grows steeply past the knee (one implicit step)
             R v = q;
@@ -502,7 +499,12 @@ typename BasicOpalinModel<A>::Real BasicOpalinModel<A>::process(Sample* const* c
                 if (std::abs(mu) < R(0.05f))
                     D = satS * (mu * mu * mu) * (R(0.13333334f) * (mu * mu) - R(0.33333334f));
                 else
-                    D = satS * hyperbolicTangent<quick>(mu) - satLow;
+                {
+                    if constexpr (quick)
+                        D = satS * memory.saturation(mu) - satLow;
+                    else
+                        D = satS * std::tanh(mu) - satLow;
+                }
                 v = v + overSatA(D - (R(1) - satA) * satDeficit);
                 satDeficit = flushed(D);
                 satLow = flushed(satLow);

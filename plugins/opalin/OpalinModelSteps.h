@@ -90,8 +90,17 @@ template <bool quick, typename R> struct KneePower
         {
             case 1: return x;
             case 2: return x * x;
-            case 4: return x * x * x * x;
-            case 6: return x * x * x * x * x * x;
+            case 4:
+                if constexpr (quick)
+                    return (x * x) * (x * x);
+                return x * x * x * x;
+            case 6:
+                if constexpr (quick)
+                {
+                    const R cube = (x * x) * x;
+                    return cube * cube;
+                }
+                return x * x * x * x * x * x;
             default:
                 if constexpr (quick)
                     if (x > R(0))
@@ -442,13 +451,35 @@ typename BasicOpalinModel<A>::Real BasicOpalinModel<A>::process(Sample* const* c
 
             // 4-5. Detector input and side-chain emphasis
             const R u = l * p + fb;
-            emphLow = emphLow + (u - emphLow) * emphCoef;
-            bLow = bLow + (u - bLow) * bassCoef;
-            const R s = u + e * (u - emphLow) + boost * bLow;
+            R s;
+            if constexpr (quick)
+            {
+                // The filters with the new input factored out, so from the feedback to s is two steps.
+                const R emphRest = emphLow * (R(1) - emphCoef);
+                const R bassRest = bLow * (R(1) - bassCoef);
+                emphLow = emphRest + emphCoef * u;
+                bLow = bassRest + bassCoef * u;
+                s = u * (R(1) + e * (R(1) - emphCoef) + boost * bassCoef) + (boost * bassRest - e * emphRest);
+            }
+            else
+            {
+                emphLow = emphLow + (u - emphLow) * emphCoef;
+                bLow = bLow + (u - bLow) * bassCoef;
+                s = u + e * (u - emphLow) + boost * bLow;
+            }
 
             // 6. Drive and soft limit
-            const R td = d * s;
-            const R limited = overDetectorA(td + overDetectorA(t.detectorEven * (td * td)));
+            R limited;
+            if constexpr (quick)
+            {
+                const R dA = overDetectorA(d);
+                limited = dA * s + (R(t.detectorEven) * dA * dA) * (s * s);
+            }
+            else
+            {
+                const R td = d * s;
+                limited = overDetectorA(td + overDetectorA(t.detectorEven * (td * td)));
+            }
             R q;
             if constexpr (quick)
                 q = detectorA * memory.detector(limited);
@@ -548,8 +579,18 @@ typename BasicOpalinModel<A>::Real BasicOpalinModel<A>::process(Sample* const* c
                 const R coupling =
                     t.fastCouplingKnee > 0.0f ? R(t.fastCoupling) / (R(1) + couplingPower) : R(t.fastCoupling);
 
-                cellState = std::max(R(0), X + dt * (overCellTime(L - X) - R(t.cellSquareLoss) * (X * X) -
-                                                     coupling * dR1 - R(t.slowCoupling) * dR2));
+                if constexpr (quick)
+                {
+                    // Everything but the new light first, so the light is one step from the cell.
+                    const R rest = X + dt * (-overCellTime(X) - R(t.cellSquareLoss) * (X * X) - coupling * dR1 -
+                                             R(t.slowCoupling) * dR2);
+                    cellState = std::max(R(0), rest + overCellTime(dt) * L);
+                }
+                else
+                {
+                    cellState = std::max(R(0), X + dt * (overCellTime(L - X) - R(t.cellSquareLoss) * (X * X) -
+                                                         coupling * dR1 - R(t.slowCoupling) * dR2));
+                }
                 fastMem = std::clamp(R1 + dt * dR1, R(0), R(1));
                 slowMem = std::clamp(R2 + dt * dR2, R(0), R(1));
 
@@ -602,14 +643,29 @@ typename BasicOpalinModel<A>::Real BasicOpalinModel<A>::process(Sample* const* c
                 if (c > R(0))
                 {
                     auto& ch = channels[n];
-                    ch.colourDcOut = cDcPole * (ch.colourDcOut + y - ch.colourDcIn);
-                    ch.colourDcIn = y;
-                    ch.colourLow = ch.colourLow + (ch.colourDcOut - ch.colourLow) * cLowCoef;
+                    R sh;
+                    if constexpr (quick)
+                    {
+                        // The same filters with the new sample entering last: fewer steps after it.
+                        ch.colourDcOut = cDcPole * ((ch.colourDcOut - ch.colourDcIn) + y);
+                        ch.colourDcIn = y;
+                        ch.colourLow = cLowCoef == R(1) ? ch.colourDcOut
+                                                        : ch.colourLow * (R(1) - cLowCoef) + cLowCoef * ch.colourDcOut;
+                        const R above = ch.colourLow - ch.shelfState;
+                        ch.shelfState = ch.shelfState + (R(2) * shCoef) * above;
+                        sh = ch.colourLow + (shGain * (R(1) - shCoef)) * above;
+                    }
+                    else
+                    {
+                        ch.colourDcOut = cDcPole * (ch.colourDcOut + y - ch.colourDcIn);
+                        ch.colourDcIn = y;
+                        ch.colourLow = ch.colourLow + (ch.colourDcOut - ch.colourLow) * cLowCoef;
 
-                    const R nu = (ch.colourLow - ch.shelfState) * shCoef;
-                    const R lp = ch.shelfState + nu;
-                    ch.shelfState = lp + nu;
-                    const R sh = ch.colourLow + shGain * (ch.colourLow - lp);
+                        const R nu = (ch.colourLow - ch.shelfState) * shCoef;
+                        const R lp = ch.shelfState + nu;
+                        ch.shelfState = lp + nu;
+                        sh = ch.colourLow + shGain * (ch.colourLow - lp);
+                    }
 
                     const R b = c == R(1) ? sh : y + c * (sh - y);
                     candidate[n] = b;

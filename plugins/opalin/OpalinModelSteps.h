@@ -524,8 +524,18 @@ typename BasicOpalinModel<A>::Real BasicOpalinModel<A>::process(Sample* const* c
             // 8. Band-limited saturation of the low part of the detector signal
             if (satS > R(0))
             {
-                satLow = satLow + (v - satLow) * satA;
-                const R mu = overSatS(satLow);
+                R mu;
+                if constexpr (quick)
+                {
+                    const R rest = satLow * (R(1) - satA);
+                    satLow = rest + satA * v;
+                    mu = overSatS(rest) + overSatS(satA) * v;
+                }
+                else
+                {
+                    satLow = satLow + (v - satLow) * satA;
+                    mu = overSatS(satLow);
+                }
                 R D;
                 if (std::abs(mu) < R(0.05f))
                     D = satS * (mu * mu * mu) * (R(0.13333334f) * (mu * mu) - R(0.33333334f));
@@ -545,7 +555,15 @@ typename BasicOpalinModel<A>::Real BasicOpalinModel<A>::process(Sample* const* c
             R gIn = std::max(R(0), std::abs(v) - R(t.cellThreshold));
             if (t.cellDriveExponent != 1.0f)
                 gIn = std::pow(gIn, R(t.cellDriveExponent));
-            lightState = lightState + (gIn - lightState) * (gIn > lightState ? attackCoef : releaseCoef);
+            if constexpr (quick)
+            {
+                const R coef = gIn > lightState ? attackCoef : releaseCoef;
+                lightState = lightState * (R(1) - coef) + coef * gIn;
+            }
+            else
+            {
+                lightState = lightState + (gIn - lightState) * (gIn > lightState ? attackCoef : releaseCoef);
+            }
 
             // 11. Cell and its two memories (explicit Euler step)
             {

@@ -413,399 +413,421 @@ typename BasicOpalinModel<A>::Real BasicOpalinModel<A>::process(Sample* const* c
     R spanB[maxChannels][spanLength];
     R spanTube[maxChannels][spanLength];
 
-    for (int start = 0; start < numSamples; start += spanLength)
+    // The spans, built once for any channel count and once more for stereo, whose channel loops
+    // the compiler can then lay out in full.
+    const auto runSpans = [&](auto fixedChannels)
     {
-        const int count = std::min(spanLength, numSamples - start);
-        bool anyColour = false, allColour = true;
-
-        // Detector pass
-        for (int i = 0; i < count; ++i)
+        constexpr int fixed = decltype(fixedChannels)::value;
+        const int nc = fixed > 0 ? fixed : numCh;
+        for (int start = 0; start < numSamples; start += spanLength)
         {
-            const int j = start + i;
+            const int count = std::min(spanLength, numSamples - start);
+            bool anyColour = false, allColour = true;
+            // Every control on its target for the whole span: the quick kind skips the smoother steps.
+            const bool settled = isSettled(drive, driveT) && isSettled(gainS, gainT) && isSettled(emph, emphT) &&
+                                 isSettled(expo, expoT) && isSettled(limitFeed, limitFeedT) &&
+                                 isSettled(colourS, colourT);
 
-            // 1-2. Controls
-            const bool driveWasSettled = isSettled(drive, driveT);
-            const R d = advance(drive, driveT);
-            const R G = advance(gainS, gainT);
-            const R e = advance(emph, emphT);
-            const R k = advance(expo, expoT);
-            const R l = advance(limitFeed, limitFeedT);
-            const R c = advance(colourS, colourT);
-
-            const R P = driveWasSettled ? harmonic : R(t.harmonicScale) * std::pow(d / driveNorm, R(t.drivePower));
-
-            // 3. Input
-            for (int n = 0; n < numCh; ++n)
+            // Detector pass
+            for (int i = 0; i < count; ++i)
             {
-                R xn = channelData[n][j];
-                if (inputShaperUsed && (t.inputShapeCubic * c != R(0) || t.inputShapeSquare * c != R(0)))
+                const int j = start + i;
+
+                // 1-2. Controls
+                R d, G, e, k, l, c, P;
+                if (quick && settled)
                 {
-                    auto& ch = channels[n];
-                    ch.inputShaperLow = flushed(ch.inputShaperLow + (xn - ch.inputShaperLow) * shaperCoef);
-                    const R v = std::clamp(ch.inputShaperLow * shaperGain, R(-8), R(8));
-                    xn = xn - t.inputShapeCubic * c * (v * v * v) - t.inputShapeSquare * c * (v * v);
-                }
-                x[n] = xn;
-            }
-            const R p = signedPeak(x, numCh);
-
-            // 4-5. Detector input and side-chain emphasis
-            const R u = l * p + fb;
-            R s;
-            if constexpr (quick)
-            {
-                // The filters with the new input factored out, so from the feedback to s is two steps.
-                const R emphRest = emphLow * (R(1) - emphCoef);
-                const R bassRest = bLow * (R(1) - bassCoef);
-                emphLow = emphRest + emphCoef * u;
-                bLow = bassRest + bassCoef * u;
-                s = u * (R(1) + e * (R(1) - emphCoef) + boost * bassCoef) + (boost * bassRest - e * emphRest);
-            }
-            else
-            {
-                emphLow = emphLow + (u - emphLow) * emphCoef;
-                bLow = bLow + (u - bLow) * bassCoef;
-                s = u + e * (u - emphLow) + boost * bLow;
-            }
-
-            // 6. Drive and soft limit
-            R limited;
-            if constexpr (quick)
-            {
-                const R dA = overDetectorA(d);
-                limited = dA * s + (R(t.detectorEven) * dA * dA) * (s * s);
-            }
-            else
-            {
-                const R td = d * s;
-                limited = overDetectorA(td + overDetectorA(t.detectorEven * (td * td)));
-            }
-            R q;
-            if constexpr (quick)
-                q = detectorA * memory.detector(limited);
-            else
-                q = detectorA * std::tanh(limited);
-
-            // 7. Integrator whose leak grows steeply past the knee (one implicit step)
-            R v = q;
-            if (leak > R(0))
-            {
-                const R z = integ;
-                const R r = z + w * q;
-                const R linear = overOnePlusWK(r);
-                R y;
-                if (std::abs(linear) <= linearLimit)
-                {
-                    y = linear;
+                    d = driveT, G = gainT, e = emphT, k = expoT, l = limitFeedT, c = colourT, P = harmonic;
                 }
                 else
                 {
-                    y = z;
-                    for (int step = 0; step < 4; ++step)
+                    const bool driveWasSettled = isSettled(drive, driveT);
+                    d = advance(drive, driveT);
+                    G = advance(gainS, gainT);
+                    e = advance(emph, emphT);
+                    k = advance(expo, expoT);
+                    l = advance(limitFeed, limitFeedT);
+                    c = advance(colourS, colourT);
+                    P = driveWasSettled ? harmonic : R(t.harmonicScale) * std::pow(d / driveNorm, R(t.drivePower));
+                }
+
+                // 3. Input
+                for (int n = 0; n < nc; ++n)
+                {
+                    R xn = channelData[n][j];
+                    if (inputShaperUsed && (t.inputShapeCubic * c != R(0) || t.inputShapeSquare * c != R(0)))
                     {
-                        R tk;
+                        auto& ch = channels[n];
+                        ch.inputShaperLow = flushed(ch.inputShaperLow + (xn - ch.inputShaperLow) * shaperCoef);
+                        const R v = std::clamp(ch.inputShaperLow * shaperGain, R(-8), R(8));
+                        xn = xn - t.inputShapeCubic * c * (v * v * v) - t.inputShapeSquare * c * (v * v);
+                    }
+                    x[n] = xn;
+                }
+                const R p = signedPeak(x, nc);
+
+                // 4-5. Detector input and side-chain emphasis
+                const R u = l * p + fb;
+                R s;
+                if constexpr (quick)
+                {
+                    // The filters with the new input factored out, so from the feedback to s is two steps.
+                    const R emphRest = emphLow * (R(1) - emphCoef);
+                    const R bassRest = bLow * (R(1) - bassCoef);
+                    emphLow = emphRest + emphCoef * u;
+                    bLow = bassRest + bassCoef * u;
+                    s = u * (R(1) + e * (R(1) - emphCoef) + boost * bassCoef) + (boost * bassRest - e * emphRest);
+                }
+                else
+                {
+                    emphLow = emphLow + (u - emphLow) * emphCoef;
+                    bLow = bLow + (u - bLow) * bassCoef;
+                    s = u + e * (u - emphLow) + boost * bLow;
+                }
+
+                // 6. Drive and soft limit
+                R limited;
+                if constexpr (quick)
+                {
+                    const R dA = overDetectorA(d);
+                    limited = dA * s + (R(t.detectorEven) * dA * dA) * (s * s);
+                }
+                else
+                {
+                    const R td = d * s;
+                    limited = overDetectorA(td + overDetectorA(t.detectorEven * (td * td)));
+                }
+                R q;
+                if constexpr (quick)
+                    q = detectorA * memory.detector(limited);
+                else
+                    q = detectorA * std::tanh(limited);
+
+                // 7. Integrator whose leak grows steeply past the knee (one implicit step)
+                R v = q;
+                if (leak > R(0))
+                {
+                    const R z = integ;
+                    const R r = z + w * q;
+                    const R linear = overOnePlusWK(r);
+                    R y;
+                    if (std::abs(linear) <= linearLimit)
+                    {
+                        y = linear;
+                    }
+                    else
+                    {
+                        y = z;
+                        for (int step = 0; step < 4; ++step)
+                        {
+                            R tk;
+                            if constexpr (quick)
+                                tk = std::abs(y) > R(0) && integratorPower.kind == 0
+                                         ? memory.knee(std::abs(y), kneeN, integratorSeries) * kneeScale
+                                         : integratorPower(overKneeB(std::abs(y)));
+                            else
+                                tk = integratorPower(overKneeB(std::abs(y)));
+                            const R delta =
+                                ((tk + R(1)) * w * leak * y + y - r) / (((kneeN + R(1)) * tk + R(1)) * w * leak + R(1));
+                            y = y - delta;
+                            if (step < 3 && std::abs(delta) <= R(1.0e-6f) * std::abs(y))
+                                break;
+                        }
+                    }
+                    v = overW(y - z);
+                    integ = flushed(y);
+                }
+
+                // 8. Band-limited saturation of the low part of the detector signal
+                if (satS > R(0))
+                {
+                    R mu;
+                    if constexpr (quick)
+                    {
+                        const R rest = satLow * (R(1) - satA);
+                        satLow = rest + satA * v;
+                        mu = overSatS(rest) + overSatS(satA) * v;
+                    }
+                    else
+                    {
+                        satLow = satLow + (v - satLow) * satA;
+                        mu = overSatS(satLow);
+                    }
+                    R D;
+                    if (std::abs(mu) < R(0.05f))
+                        D = satS * (mu * mu * mu) * (R(0.13333334f) * (mu * mu) - R(0.33333334f));
+                    else
+                    {
                         if constexpr (quick)
-                            tk = std::abs(y) > R(0) && integratorPower.kind == 0
-                                     ? memory.knee(std::abs(y), kneeN, integratorSeries) * kneeScale
-                                     : integratorPower(overKneeB(std::abs(y)));
+                            D = satS * memory.saturation(mu) - satLow;
                         else
-                            tk = integratorPower(overKneeB(std::abs(y)));
-                        const R delta =
-                            ((tk + R(1)) * w * leak * y + y - r) / (((kneeN + R(1)) * tk + R(1)) * w * leak + R(1));
-                        y = y - delta;
-                        if (step < 3 && std::abs(delta) <= R(1.0e-6f) * std::abs(y))
-                            break;
+                            D = satS * std::tanh(mu) - satLow;
                     }
+                    v = v + overSatA(D - (R(1) - satA) * satDeficit);
+                    satDeficit = flushed(D);
+                    satLow = flushed(satLow);
                 }
-                v = overW(y - z);
-                integ = flushed(y);
-            }
 
-            // 8. Band-limited saturation of the low part of the detector signal
-            if (satS > R(0))
-            {
-                R mu;
+                // 9-10. Light
+                R gIn = std::max(R(0), std::abs(v) - R(t.cellThreshold));
+                if (t.cellDriveExponent != 1.0f)
+                    gIn = std::pow(gIn, R(t.cellDriveExponent));
                 if constexpr (quick)
                 {
-                    const R rest = satLow * (R(1) - satA);
-                    satLow = rest + satA * v;
-                    mu = overSatS(rest) + overSatS(satA) * v;
+                    const R coef = gIn > lightState ? attackCoef : releaseCoef;
+                    lightState = lightState * (R(1) - coef) + coef * gIn;
                 }
                 else
                 {
-                    satLow = satLow + (v - satLow) * satA;
-                    mu = overSatS(satLow);
+                    lightState = lightState + (gIn - lightState) * (gIn > lightState ? attackCoef : releaseCoef);
                 }
-                R D;
-                if (std::abs(mu) < R(0.05f))
-                    D = satS * (mu * mu * mu) * (R(0.13333334f) * (mu * mu) - R(0.33333334f));
-                else
+
+                // 11. Cell and its two memories (explicit Euler step)
                 {
+                    const R X = cellState;
+                    const R R1 = fastMem;
+                    const R R2 = slowMem;
+                    const R L = lightState;
+
+                    R Xf = 0;
+                    R couplingPower = 0; // (X / fastCouplingKnee)^fastCouplingKneePower
                     if constexpr (quick)
-                        D = satS * memory.saturation(mu) - satLow;
-                    else
-                        D = satS * std::tanh(mu) - satLow;
-                }
-                v = v + overSatA(D - (R(1) - satA) * satDeficit);
-                satDeficit = flushed(D);
-                satLow = flushed(satLow);
-            }
-
-            // 9-10. Light
-            R gIn = std::max(R(0), std::abs(v) - R(t.cellThreshold));
-            if (t.cellDriveExponent != 1.0f)
-                gIn = std::pow(gIn, R(t.cellDriveExponent));
-            if constexpr (quick)
-            {
-                const R coef = gIn > lightState ? attackCoef : releaseCoef;
-                lightState = lightState * (R(1) - coef) + coef * gIn;
-            }
-            else
-            {
-                lightState = lightState + (gIn - lightState) * (gIn > lightState ? attackCoef : releaseCoef);
-            }
-
-            // 11. Cell and its two memories (explicit Euler step)
-            {
-                const R X = cellState;
-                const R R1 = fastMem;
-                const R R2 = slowMem;
-                const R L = lightState;
-
-                R Xf = 0;
-                R couplingPower = 0; // (X / fastCouplingKnee)^fastCouplingKneePower
-                if constexpr (quick)
-                {
-                    if (X > R(0))
                     {
-                        Xf = t.fastExponent == 1.0f ? X : memory.cellFast(X, R(t.fastExponent), cellFastSeries);
+                        if (X > R(0))
+                        {
+                            Xf = t.fastExponent == 1.0f ? X : memory.cellFast(X, R(t.fastExponent), cellFastSeries);
+                            if (t.fastCouplingKnee > 0.0f)
+                                couplingPower = memory.cellCoupling(X, R(t.fastCouplingKneePower), cellCouplingSeries) *
+                                                couplingScale;
+                        }
+                    }
+                    else
+                    {
+                        if (X > R(0))
+                            Xf = t.fastExponent == 1.0f ? X : std::pow(X, R(t.fastExponent));
                         if (t.fastCouplingKnee > 0.0f)
-                            couplingPower = memory.cellCoupling(X, R(t.fastCouplingKneePower), cellCouplingSeries) *
-                                            couplingScale;
+                            couplingPower = std::pow(overCouplingKnee(X), R(t.fastCouplingKneePower));
                     }
-                }
-                else
-                {
-                    if (X > R(0))
-                        Xf = t.fastExponent == 1.0f ? X : std::pow(X, R(t.fastExponent));
-                    if (t.fastCouplingKnee > 0.0f)
-                        couplingPower = std::pow(overCouplingKnee(X), R(t.fastCouplingKneePower));
+
+                    const R dR1 = (R(1) - R1) * R(t.fastGain) * Xf - overFastTime(R1);
+                    const R dR2 = (R(1) - R2) * R(t.slowGain) * X - overSlowTime(R2);
+                    const R coupling =
+                        t.fastCouplingKnee > 0.0f ? R(t.fastCoupling) / (R(1) + couplingPower) : R(t.fastCoupling);
+
+                    if constexpr (quick)
+                    {
+                        // Everything but the new light first, so the light is one step from the cell.
+                        const R rest = X + dt * (-overCellTime(X) - R(t.cellSquareLoss) * (X * X) - coupling * dR1 -
+                                                 R(t.slowCoupling) * dR2);
+                        cellState = std::max(R(0), rest + overCellTime(dt) * L);
+                    }
+                    else
+                    {
+                        cellState = std::max(R(0), X + dt * (overCellTime(L - X) - R(t.cellSquareLoss) * (X * X) -
+                                                             coupling * dR1 - R(t.slowCoupling) * dR2));
+                    }
+                    fastMem = std::clamp(R1 + dt * dR1, R(0), R(1));
+                    slowMem = std::clamp(R2 + dt * dR2, R(0), R(1));
+
+                    emphLow = flushed(emphLow);
+                    bLow = flushed(bLow);
+                    lightState = flushed(lightState);
+                    cellState = flushed(cellState);
+                    fastMem = flushed(fastMem);
+                    slowMem = flushed(slowMem);
                 }
 
-                const R dR1 = (R(1) - R1) * R(t.fastGain) * Xf - overFastTime(R1);
-                const R dR2 = (R(1) - R2) * R(t.slowGain) * X - overSlowTime(R2);
-                const R coupling =
-                    t.fastCouplingKnee > 0.0f ? R(t.fastCoupling) / (R(1) + couplingPower) : R(t.fastCoupling);
-
+                // 12. Gain law
+                const R g = R(t.lightWeight) * lightState + cellState;
                 if constexpr (quick)
                 {
-                    // Everything but the new light first, so the light is one step from the cell.
-                    const R rest = X + dt * (-overCellTime(X) - R(t.cellSquareLoss) * (X * X) - coupling * dR1 -
-                                             R(t.slowCoupling) * dR2);
-                    cellState = std::max(R(0), rest + overCellTime(dt) * L);
+                    // While the exponent glides its series would change every sample: the power itself.
+                    R gk = 0;
+                    if (g > R(0))
+                        gk = k == expoT ? memory.law(g, k, lawSeries) : power<quick>(g, k);
+                    f = R(t.grScale) * gk;
                 }
                 else
                 {
-                    cellState = std::max(R(0), X + dt * (overCellTime(L - X) - R(t.cellSquareLoss) * (X * X) -
-                                                         coupling * dR1 - R(t.slowCoupling) * dR2));
+                    f = g > R(0) ? R(t.grScale) * power<quick>(g, k) : R(0);
                 }
-                fastMem = std::clamp(R1 + dt * dR1, R(0), R(1));
-                slowMem = std::clamp(R2 + dt * dR2, R(0), R(1));
+                if (t.grDirect != 0.0f)
+                    f = std::max(R(0), f + overDetectorA(v * R(t.grDirect)));
 
-                emphLow = flushed(emphLow);
-                bLow = flushed(bLow);
-                lightState = flushed(lightState);
-                cellState = flushed(cellState);
-                fastMem = flushed(fastMem);
-                slowMem = flushed(slowMem);
+                // 13. Level-dependent distortion
+                R h = 0;
+                if (c > R(0) && P != R(0) && f > R(0.001f))
+                {
+                    const R kappa = harmonicKneePower(overHarmonicKnee(f));
+                    R ratio;
+                    if constexpr (quick)
+                        ratio = P * kappa / (harmonicGrPower(f) * (kappa + R(1)));
+                    else
+                        ratio = P / harmonicGrPower(f) * kappa / (kappa + R(1));
+                    h = std::clamp(ratio, R(-200), R(200)) * c;
+                }
+
+                // 14-15. Audio path up to each channel's peak candidate
+                const R a = R(1) / (R(1) + f);
+                for (int n = 0; n < nc; ++n)
+                {
+                    R y = x[n] * a;
+                    if (h != R(0))
+                        y = y + h * (y * y) + R(t.oddToEven) * h * y * std::abs(y);
+
+                    if (c > R(0))
+                    {
+                        auto& ch = channels[n];
+                        R sh;
+                        if constexpr (quick)
+                        {
+                            // The same filters with the new sample entering last: fewer steps after it.
+                            ch.colourDcOut = cDcPole * ((ch.colourDcOut - ch.colourDcIn) + y);
+                            ch.colourDcIn = y;
+                            ch.colourLow = cLowCoef == R(1) ? ch.colourDcOut
+                                                            : ch.colourLow * (R(1) - cLowCoef) + cLowCoef * ch.colourDcOut;
+                            const R above = ch.colourLow - ch.shelfState;
+                            ch.shelfState = ch.shelfState + (R(2) * shCoef) * above;
+                            sh = ch.colourLow + (shGain * (R(1) - shCoef)) * above;
+                        }
+                        else
+                        {
+                            ch.colourDcOut = cDcPole * (ch.colourDcOut + y - ch.colourDcIn);
+                            ch.colourDcIn = y;
+                            ch.colourLow = ch.colourLow + (ch.colourDcOut - ch.colourLow) * cLowCoef;
+
+                            const R nu = (ch.colourLow - ch.shelfState) * shCoef;
+                            const R lp = ch.shelfState + nu;
+                            ch.shelfState = lp + nu;
+                            sh = ch.colourLow + shGain * (ch.colourLow - lp);
+                        }
+
+                        const R b = c == R(1) ? sh : y + c * (sh - y);
+                        candidate[n] = b;
+                        spanB[n][i] = b;
+
+                        ch.colourDcOut = flushed(ch.colourDcOut);
+                        ch.colourLow = flushed(ch.colourLow);
+                        ch.shelfState = flushed(ch.shelfState);
+                    }
+                    else
+                    {
+                        channelData[n][j] = (Sample)flushed(y * G);
+                        candidate[n] = y;
+                        spanB[n][i] = 0;
+                    }
+                }
+                spanG[i] = G;
+                spanC[i] = c;
+                anyColour = anyColour || c > R(0);
+                allColour = allColour && c == R(1);
+
+                // 16. Feedback for the next sample, taken before the output gain
+                fb = signedPeak(candidate, nc);
+
+                // 17. The gain reduction is only ever read after the last sample, so
+                // the logarithm is taken once below.
             }
 
-            // 12. Gain law
-            const R g = R(t.lightWeight) * lightState + cellState;
+            if (!anyColour)
+                continue;
+
+            // Output pass: output gain, tube stage, output shaper and DC blocker of the coloured
+            // samples. The tube stage has no memory, so all of it goes first, every channel of the
+            // span at once; then the DC blockers, the channels side by side.
+            for (int n = 0; n < nc; ++n)
+                for (int i = 0; i < count; ++i)
+                {
+                    const R o = spanB[n][i] * spanG[i];
+                    spanTube[n][i] =
+                        overTubeScale(o + R(t.tubeSquare) * (o * o) - R(t.tubeCube) * (o * o * o)) + R(t.tubeBias);
+                }
             if constexpr (quick)
             {
-                // While the exponent glides its series would change every sample: the power itself.
-                R gk = 0;
-                if (g > R(0))
-                    gk = k == expoT ? memory.law(g, k, lawSeries) : power<quick>(g, k);
-                f = R(t.grScale) * gk;
+                float clipped[maxChannels * spanLength];
+                for (int n = 0; n < nc; ++n)
+                    for (int i = 0; i < count; ++i)
+                        clipped[n * count + i] = (float)spanTube[n][i];
+                qx::opalin::softClipSpan(clipped, nc * count, quickClipPower, quickInvClipPower);
+                for (int n = 0; n < nc; ++n)
+                    for (int i = 0; i < count; ++i)
+                        spanTube[n][i] = clipped[n * count + i];
             }
             else
             {
-                f = g > R(0) ? R(t.grScale) * power<quick>(g, k) : R(0);
+                for (int n = 0; n < nc; ++n)
+                    for (int i = 0; i < count; ++i)
+                        spanTube[n][i] = qx::opalin::softClip(spanTube[n][i], clipPower, invClipPower, clipIdentity);
             }
-            if (t.grDirect != 0.0f)
-                f = std::max(R(0), f + overDetectorA(v * R(t.grDirect)));
+            for (int n = 0; n < nc; ++n)
+                for (int i = 0; i < count; ++i)
+                    spanTube[n][i] = R(t.tubeScale) * (spanTube[n][i] - clipBias);
 
-            // 13. Level-dependent distortion
-            R h = 0;
-            if (c > R(0) && P != R(0) && f > R(0.001f))
+            R dcIn[maxChannels], dcOut[maxChannels];
+            for (int n = 0; n < nc; ++n)
             {
-                const R kappa = harmonicKneePower(overHarmonicKnee(f));
-                R ratio;
-                if constexpr (quick)
-                    ratio = P * kappa / (harmonicGrPower(f) * (kappa + R(1)));
-                else
-                    ratio = P / harmonicGrPower(f) * kappa / (kappa + R(1));
-                h = std::clamp(ratio, R(-200), R(200)) * c;
+                dcIn[n] = channels[n].outputDcIn;
+                dcOut[n] = channels[n].outputDcOut;
             }
 
-            // 14-15. Audio path up to each channel's peak candidate
-            const R a = R(1) / (R(1) + f);
-            for (int n = 0; n < numCh; ++n)
+            if (quick && allColour && !outputShaperUsed)
             {
-                R y = x[n] * a;
-                if (h != R(0))
-                    y = y + h * (y * y) + R(t.oddToEven) * h * y * std::abs(y);
-
-                if (c > R(0))
-                {
-                    auto& ch = channels[n];
-                    R sh;
-                    if constexpr (quick)
+                // Colour fully on over the whole span: the sample is the DC blocker's output.
+                for (int i = 0; i < count; ++i)
+                    for (int n = 0; n < nc; ++n)
                     {
-                        // The same filters with the new sample entering last: fewer steps after it.
-                        ch.colourDcOut = cDcPole * ((ch.colourDcOut - ch.colourDcIn) + y);
-                        ch.colourDcIn = y;
-                        ch.colourLow = cLowCoef == R(1) ? ch.colourDcOut
-                                                        : ch.colourLow * (R(1) - cLowCoef) + cLowCoef * ch.colourDcOut;
-                        const R above = ch.colourLow - ch.shelfState;
-                        ch.shelfState = ch.shelfState + (R(2) * shCoef) * above;
-                        sh = ch.colourLow + (shGain * (R(1) - shCoef)) * above;
+                        const R tube = spanTube[n][i];
+                        const R od = oDcPole * dcOut[n] + (tube - dcIn[n]);
+                        dcIn[n] = tube;
+                        dcOut[n] = flushed(od);
+                        channelData[n][start + i] = (Sample)dcOut[n];
                     }
-                    else
-                    {
-                        ch.colourDcOut = cDcPole * (ch.colourDcOut + y - ch.colourDcIn);
-                        ch.colourDcIn = y;
-                        ch.colourLow = ch.colourLow + (ch.colourDcOut - ch.colourLow) * cLowCoef;
-
-                        const R nu = (ch.colourLow - ch.shelfState) * shCoef;
-                        const R lp = ch.shelfState + nu;
-                        ch.shelfState = lp + nu;
-                        sh = ch.colourLow + shGain * (ch.colourLow - lp);
-                    }
-
-                    const R b = c == R(1) ? sh : y + c * (sh - y);
-                    candidate[n] = b;
-                    spanB[n][i] = b;
-
-                    ch.colourDcOut = flushed(ch.colourDcOut);
-                    ch.colourLow = flushed(ch.colourLow);
-                    ch.shelfState = flushed(ch.shelfState);
-                }
-                else
-                {
-                    channelData[n][j] = (Sample)flushed(y * G);
-                    candidate[n] = y;
-                    spanB[n][i] = 0;
-                }
             }
-            spanG[i] = G;
-            spanC[i] = c;
-            anyColour = anyColour || c > R(0);
-            allColour = allColour && c == R(1);
-
-            // 16. Feedback for the next sample, taken before the output gain
-            fb = signedPeak(candidate, numCh);
-
-            // 17. The gain reduction is only ever read after the last sample, so
-            // the logarithm is taken once below.
-        }
-
-        if (!anyColour)
-            continue;
-
-        // Output pass: output gain, tube stage, output shaper and DC blocker of the coloured
-        // samples. The tube stage has no memory, so all of it goes first, every channel of the
-        // span at once; then the DC blockers, the channels side by side.
-        for (int n = 0; n < numCh; ++n)
-            for (int i = 0; i < count; ++i)
+            else
             {
-                const R o = spanB[n][i] * spanG[i];
-                spanTube[n][i] =
-                    overTubeScale(o + R(t.tubeSquare) * (o * o) - R(t.tubeCube) * (o * o * o)) + R(t.tubeBias);
-            }
-        if constexpr (quick)
-        {
-            float clipped[maxChannels * spanLength];
-            for (int n = 0; n < numCh; ++n)
-                for (int i = 0; i < count; ++i)
-                    clipped[n * count + i] = (float)spanTube[n][i];
-            qx::opalin::softClipSpan(clipped, numCh * count, quickClipPower, quickInvClipPower);
-            for (int n = 0; n < numCh; ++n)
-                for (int i = 0; i < count; ++i)
-                    spanTube[n][i] = clipped[n * count + i];
-        }
-        else
-        {
-            for (int n = 0; n < numCh; ++n)
-                for (int i = 0; i < count; ++i)
-                    spanTube[n][i] = qx::opalin::softClip(spanTube[n][i], clipPower, invClipPower, clipIdentity);
-        }
-        for (int n = 0; n < numCh; ++n)
-            for (int i = 0; i < count; ++i)
-                spanTube[n][i] = R(t.tubeScale) * (spanTube[n][i] - clipBias);
-
-        R dcIn[maxChannels], dcOut[maxChannels];
-        for (int n = 0; n < numCh; ++n)
-        {
-            dcIn[n] = channels[n].outputDcIn;
-            dcOut[n] = channels[n].outputDcOut;
-        }
-
-        if (quick && allColour && !outputShaperUsed)
-        {
-            // Colour fully on over the whole span: the sample is the DC blocker's output.
-            for (int i = 0; i < count; ++i)
-                for (int n = 0; n < numCh; ++n)
+                for (int n = 0; n < nc; ++n)
                 {
-                    const R tube = spanTube[n][i];
-                    const R od = oDcPole * dcOut[n] + (tube - dcIn[n]);
-                    dcIn[n] = tube;
-                    dcOut[n] = flushed(od);
-                    channelData[n][start + i] = (Sample)dcOut[n];
-                }
-        }
-        else
-        {
-            for (int n = 0; n < numCh; ++n)
-            {
-                R shaperLow = channels[n].outputShaperLow;
-                Sample* out = channelData[n] + start;
-                for (int i = 0; i < count; ++i)
-                {
-                    const R c = spanC[i];
-                    if (!(c > R(0)))
-                        continue;
-                    const R o = spanB[n][i] * spanG[i];
-                    R tube = spanTube[n][i];
-
-                    if (outputShaperUsed)
+                    R shaperLow = channels[n].outputShaperLow;
+                    Sample* out = channelData[n] + start;
+                    for (int i = 0; i < count; ++i)
                     {
-                        shaperLow = flushed(shaperLow + (tube - shaperLow) * shaperCoef);
-                        const R vo = std::clamp(shaperLow * shaperGain, R(-8), R(8));
-                        tube = tube - R(t.outputShapeCubic) * (vo * vo * vo) - R(t.outputShapeSquare) * (vo * vo);
+                        const R c = spanC[i];
+                        if (!(c > R(0)))
+                            continue;
+                        const R o = spanB[n][i] * spanG[i];
+                        R tube = spanTube[n][i];
+
+                        if (outputShaperUsed)
+                        {
+                            shaperLow = flushed(shaperLow + (tube - shaperLow) * shaperCoef);
+                            const R vo = std::clamp(shaperLow * shaperGain, R(-8), R(8));
+                            tube = tube - R(t.outputShapeCubic) * (vo * vo * vo) - R(t.outputShapeSquare) * (vo * vo);
+                        }
+
+                        R od;
+                        if constexpr (quick)
+                            od = oDcPole * dcOut[n] + (tube - dcIn[n]); // as in the span above
+                        else
+                            od = oDcPole * dcOut[n] + tube - dcIn[n];
+                        dcIn[n] = tube;
+                        dcOut[n] = flushed(od);
+
+                        out[i] = (Sample)flushed(c == R(1) ? od : o + c * (od - o));
                     }
-
-                    R od;
-                    if constexpr (quick)
-                        od = oDcPole * dcOut[n] + (tube - dcIn[n]); // as in the span above
-                    else
-                        od = oDcPole * dcOut[n] + tube - dcIn[n];
-                    dcIn[n] = tube;
-                    dcOut[n] = flushed(od);
-
-                    out[i] = (Sample)flushed(c == R(1) ? od : o + c * (od - o));
+                    channels[n].outputShaperLow = shaperLow;
                 }
-                channels[n].outputShaperLow = shaperLow;
+            }
+            for (int n = 0; n < nc; ++n)
+            {
+                channels[n].outputDcIn = dcIn[n];
+                channels[n].outputDcOut = dcOut[n];
             }
         }
-        for (int n = 0; n < numCh; ++n)
-        {
-            channels[n].outputDcIn = dcIn[n];
-            channels[n].outputDcOut = dcOut[n];
-        }
-    }
+    };
+    if (quick && numCh == 2)
+        runSpans(std::integral_constant<int, 2>{});
+    else
+        runSpans(std::integral_constant<int, 0>{});
 
     quickMemory = memory;
     feedback = fb;

@@ -395,7 +395,8 @@ typename BasicOpalinModel<A>::Real BasicOpalinModel<A>::process(Sample* const* c
 
     // The quick kind's powers of slowly moving states, about bases kept from call to call.
     QuickMemory memory = quickMemory;
-    const qx::opalin::BinomialPower integratorSeries((double)kneeN), lawSeries((double)expoT),
+    const qx::opalin::BinomialPower integratorSeries((double)kneeN), leakSeries((double)kneeN + 1.0),
+        lawSeries((double)expoT),
         cellFastSeries((double)t.fastExponent), cellCouplingSeries((double)t.fastCouplingKneePower);
     const R kneeScale = quick ? std::pow(kneeB, -kneeN) : R(0); // (|y|/B)^n = |y|^n * B^-n
     const R couplingScale = quick && t.fastCouplingKnee > 0.0f
@@ -518,7 +519,42 @@ typename BasicOpalinModel<A>::Real BasicOpalinModel<A>::process(Sample* const* c
                     else
                     {
                         y = z;
-                        for (int step = 0; step < 4; ++step)
+                        int step = 0;
+                        if constexpr (quick)
+                        {
+                            // The first step in full; the second, whose correction is small, from the
+                            // series of the leak about z: with y1 = z(1 - e), the first step leaves
+                            // F(y1) = wK t(z) z U(e), U(e) = (1 - e)^(n+1) - 1 + (n+1) e, and F'(y1) is
+                            // F'(z) less wK (n+1) n t(z) e to first order. No power and no division.
+                            const R az = std::abs(z);
+                            if (az > R(0) && integratorPower.kind == 0)
+                            {
+                                const R tz = memory.knee(az, kneeN, integratorSeries) * kneeScale;
+                                const R slope = R(1) / (((kneeN + R(1)) * tz + R(1)) * w * leak + R(1));
+                                const R delta = ((tz + R(1)) * w * leak * z + z - r) * slope;
+                                y = z - delta;
+                                step = 1;
+                                const R e = delta * (R(1) / z);
+                                if (std::abs(delta) > R(1.0e-6f) * std::abs(y) &&
+                                    std::abs(e) <= R(qx::opalin::BinomialPower::range))
+                                {
+                                    const R leakTz = wK * tz;
+                                    const R secondSlope = slope * (R(1) + slope * leakTz * (kneeN + R(1)) * kneeN * e);
+                                    const R e2 = e * e;
+                                    const R upper = e2 * ((leakSeries.b[2] + leakSeries.b[3] * e) +
+                                                          e2 * ((leakSeries.b[4] + leakSeries.b[5] * e) +
+                                                                e2 * (leakSeries.b[6] + leakSeries.b[7] * e)));
+                                    const R delta2 = leakTz * z * upper * secondSlope;
+                                    y = y - delta2;
+                                    step = std::abs(delta2) <= R(1.0e-6f) * std::abs(y) ? 4 : 2;
+                                }
+                                else if (std::abs(delta) <= R(1.0e-6f) * std::abs(y))
+                                {
+                                    step = 4;
+                                }
+                            }
+                        }
+                        for (; step < 4; ++step)
                         {
                             R tk;
                             if constexpr (quick)

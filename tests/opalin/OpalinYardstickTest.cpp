@@ -82,7 +82,7 @@ TEST(OpalinYardstick, ShippedBuildIsAsFaithfulAsThePlainFloatBuild)
         {"Peak Reduction 85, Emphasis 90, colour off, mix 70 %", opalinParams(85.0f, 30.0f, 0, 90.0f, false), 0.7f},
         {"Peak Reduction 100, Emphasis 0", opalinParams(100.0f, 30.0f, 0, 0.0f), 1.0f},
     };
-    const float peaks[] = {0.03f, 0.3f, 1.0f, 2.0f};
+    const float peaks[] = {0.03f, 0.3f, 1.0f, 2.0f, 8.0f};
 
     double worstMargin = 1.0e9;
     for (const auto& k : cases)

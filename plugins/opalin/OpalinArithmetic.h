@@ -4,10 +4,11 @@
     (OpalinModelSteps.h); each kind says what type they compute in and whether the quick forms
     of the arithmetic are taken.
 
-    The quick forms keep the size of the rounding, not its bits: divisions by values that
-    stay fixed over a call become products with a reciprocal taken once, and the output stage's
-    two powers come from short polynomials over a whole span of samples, which the compiler
-    runs several samples at a time. */
+    The quick forms give other roundings, never larger ones, and take fewer steps on the serial
+    detector chain: divisions by values that stay fixed over a call become products with a
+    reciprocal taken once; powers and tangents of slowly moving states come from short series about
+    a kept base (OpalinMath.h); the filters take each new value last; and the output stage's two
+    powers come from short polynomials over a whole span of samples, several samples at a time. */
 namespace qx::opalin
 {
 /** What the plug-in runs: float samples, the state and the serial detector chain in double (no

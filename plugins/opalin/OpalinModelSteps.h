@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <type_traits>
 
 namespace qx::opalin::steps
@@ -303,8 +302,10 @@ template <class A> void BasicOpalinModel<A>::updateCoefficients()
 // Two passes over each span of samples. The detector pass is the serial part: it carries the
 // feedback from each sample to the next, up to each channel's peak candidate (before the output
 // gain). The output pass then runs the output gain, tube stage and DC blocker, which feed nothing
-// back, so their samples no longer wait for one another. Each value is computed by the same
-// operations in the same order as a single pass would.
+// back, so their samples no longer wait for one another. In the plain kinds each value is computed
+// by the same operations in the same order as a single pass would; the quick kind rearranges the
+// detector chain so each new value enters its filters last (a different rounding of the same
+// size or smaller), and in every kind the results do not depend on how the audio is cut into calls.
 template <class A>
 typename BasicOpalinModel<A>::Real BasicOpalinModel<A>::process(Sample* const* channelData, int channelCount,
                                                                  int numSamples)

@@ -1,15 +1,11 @@
 #pragma once
 
-/** The Opalin leveler: an optical gain cell driven by a feedback detector.
+#include "OpalinArithmetic.h"
+#include "OpalinMath.h"
 
-    A plain value object, held by the processor and run on the audio thread at
-    twice the host rate. Up to eight channels share one detector, so the
-    stereo image never wanders. Every number that shapes the sound lives in the
-    fixed Tuning record; the arithmetic follows a fixed order and precision so
-    that the sound does not change between builds. No locks, no allocation. */
-class OpalinModel
+/** The leveler's settings and tuning, the same records for every number kind it is built in. */
+struct OpalinModelTypes
 {
-public:
     static constexpr int maxChannels = 8;
 
     //==============================================================================
@@ -87,30 +83,46 @@ public:
         float outputShapeSquare = 0.0f;
         float shaperGain = 50.0f;
     };
+};
+
+/** The Opalin leveler: an optical gain cell driven by a feedback detector.
+
+    A plain value object, held by the processor and run on the audio thread at
+    twice the host rate. Up to eight channels share one detector, so the
+    stereo image never wanders. Every number that shapes the sound lives in the
+    fixed Tuning record. The steps are written once and built in several number
+    kinds (qx::opalin::ShippedArithmetic is what the plug-in runs; the plain float
+    and double builds are the tests' witness and yardstick). No locks, no allocation. */
+template <class Arithmetic>
+class BasicOpalinModel : public OpalinModelTypes
+{
+public:
+    using Real = typename Arithmetic::Real;
+    using Sample = typename Arithmetic::Sample;
 
     /** Per-channel filter memories of the audio path. */
     struct ChannelState
     {
-        float inputShaperLow = 0.0f;
-        float outputShaperLow = 0.0f;
-        float colourDcIn = 0.0f;
-        float colourDcOut = 0.0f;
-        float colourLow = 0.0f;
-        float shelfState = 0.0f;
-        float outputDcIn = 0.0f;
-        float outputDcOut = 0.0f;
+        Real inputShaperLow = 0;
+        Real outputShaperLow = 0;
+        Real colourDcIn = 0;
+        Real colourDcOut = 0;
+        Real colourLow = 0;
+        Real shelfState = 0;
+        Real outputDcIn = 0;
+        Real outputDcOut = 0;
     };
 
     /** Two cascaded one-poles that glide a control value and then settle exactly. */
     struct Smoother
     {
-        float coefficient = 0.0f;
-        float stage1 = 0.0f;
-        float stage2 = 0.0f;
+        Real coefficient = 0;
+        Real stage1 = 0;
+        Real stage2 = 0;
     };
 
     //==============================================================================
-    OpalinModel();
+    BasicOpalinModel();
 
     /** Sets the channel count (clamped to 1..8) and the model's own sample rate
         (48000 when not positive), and clears every signal state. */
@@ -125,7 +137,7 @@ public:
 
     /** Processes the first min(channelCount, prepared channels) channels in place
         and returns the gain reduction in dB of the last sample. */
-    float process(float* const* channelData, int channelCount, int numSamples);
+    Real process(Sample* const* channelData, int channelCount, int numSamples);
 
     //==============================================================================
     // Plain state, open for the processor's meters and for inspection in tests.
@@ -138,42 +150,55 @@ public:
     ChannelState channels[maxChannels];
 
     // Detector state
-    float feedback = 0.0f; // signed output peak of the previous sample, before the output gain
-    float emphasisLow = 0.0f;
-    float bassLow = 0.0f;
-    float light = 0.0f;
-    float cell = 0.0f;
-    float fastMemory = 0.0f;
-    float slowMemory = 0.0f;
-    float grDb = 0.0f; // gain reduction of the latest sample in dB
-    float integrator = 0.0f;
+    Real feedback = 0; // signed output peak of the previous sample, before the output gain
+    Real emphasisLow = 0;
+    Real bassLow = 0;
+    Real light = 0;
+    Real cell = 0;
+    Real fastMemory = 0;
+    Real slowMemory = 0;
+    Real grDb = 0; // gain reduction of the latest sample in dB
+    Real integrator = 0;
 
     // Derived from params, tuning and sampleRate
-    float harmonicDrive = 0.0f;
-    float driveTarget = 0.0f;
-    float gainTarget = 0.0f;
-    float exponentTarget = 0.0f;
-    float invSampleRate = 0.0f;
-    float lightAttackCoef = 0.0f;
-    float lightReleaseCoef = 0.0f;
-    float emphasisLowCoef = 0.0f;
-    float emphasisTarget = 0.0f;
-    float bassLowCoef = 0.0f;
-    float bassBoost = 0.0f;
-    float colourDcPole = 0.0f;
-    float colourLowCoef = 0.0f;
-    float outputDcPole = 0.0f;
-    float shelfCoef = 0.0f;
-    float shelfGain = 0.0f;
-    float shaperLowCoef = 0.0f;
-    float shaperScale = 0.0f;
-    float integratorRate = 0.0f;
-    float integratorLeak = 0.0f;
-    float saturationCoef = 0.0f;
-    float saturationLow = 0.0f;
-    float saturationDeficit = 0.0f;
-    float limitFeedTarget = 0.0f;
-    float colourTarget = 0.0f;
+    Real harmonicDrive = 0;
+    Real driveTarget = 0;
+    Real gainTarget = 0;
+    Real exponentTarget = 0;
+    Real invSampleRate = 0;
+    Real lightAttackCoef = 0;
+    Real lightReleaseCoef = 0;
+    Real emphasisLowCoef = 0;
+    Real emphasisTarget = 0;
+    Real bassLowCoef = 0;
+    Real bassBoost = 0;
+    Real colourDcPole = 0;
+    Real colourLowCoef = 0;
+    Real outputDcPole = 0;
+    Real shelfCoef = 0;
+    Real shelfGain = 0;
+    Real shaperLowCoef = 0;
+    Real shaperScale = 0;
+    Real integratorRate = 0;
+    Real integratorLeak = 0;
+    Real saturationCoef = 0;
+    Real saturationLow = 0;
+    Real saturationDeficit = 0;
+    Real limitFeedTarget = 0;
+    Real colourTarget = 0;
+
+    /** What the quick arithmetic carries from one sample to the next: bases for the powers and
+        tangents of slowly moving values (qx::opalin::NearPower, NearTanh). Unused by the other kinds. */
+    struct QuickMemory
+    {
+        qx::opalin::NearPower knee;         // |integrator|^integratorKneePower
+        qx::opalin::NearPower cellFast;     // cell^fastExponent
+        qx::opalin::NearPower cellCoupling; // cell^fastCouplingKneePower
+        qx::opalin::NearPower law;          // g^exponent of the gain law
+        qx::opalin::NearTanh detector;      // the detector's soft limit
+        qx::opalin::NearTanh saturation;    // the band-limited saturation
+    };
+    QuickMemory quickMemory;
 
     Smoother driveSmoother;
     Smoother gainSmoother;
@@ -189,3 +214,13 @@ private:
     void clearState();
     void snapSmoothers();
 };
+
+/** What the plug-in runs. */
+using OpalinModel = BasicOpalinModel<qx::opalin::ShippedArithmetic>;
+extern template class BasicOpalinModel<qx::opalin::ShippedArithmetic>;
+
+/** The witness and the yardstick, built in the opalin_reference library for tests and benchmarks only. */
+using PlainOpalinModel = BasicOpalinModel<qx::opalin::PlainArithmetic>;
+using ExactOpalinModel = BasicOpalinModel<qx::opalin::ExactArithmetic>;
+extern template class BasicOpalinModel<qx::opalin::PlainArithmetic>;
+extern template class BasicOpalinModel<qx::opalin::ExactArithmetic>;

@@ -71,15 +71,17 @@ public:
     std::atomic<float> gainReductionDb{0.0f};  // latest block, dB, positive = reduction
     std::atomic<float> outputLevelDb{-100.0f}; // latest block's output RMS in dBFS, floor -100
 
-private:
+protected:
     OpalinModel::Parameters modelParameters() const;
 
-    // What the shared audio path asks of the model.
+    // What the shared audio path asks of the model. A benchmark's subclass runs the plain float
+    // build of the model through these to measure the shipped one against it; the plug-in never does.
     void updateModel() noexcept override;
     void processModel(float* const* channels, int numChannels, int numSamples) noexcept override;
     float modelGainReductionDb() const noexcept override;
     void resetModel() noexcept override;
 
+private:
     std::atomic<float>* peakReductionParam = nullptr;
     std::atomic<float>* gainParam = nullptr;
     std::atomic<float>* modeParam = nullptr;

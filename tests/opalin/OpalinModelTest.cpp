@@ -70,7 +70,7 @@ TEST(OpalinModel, GainEmphasisAndModeTargets)
     }
 
     const auto limit = makeOpalin(opalinParams(50.0f, 30.0f, 1));
-    EXPECT_EQ(limit.exponentTarget, 1.1967506f);
+    EXPECT_EQ((float)limit.exponentTarget, 1.1967506f);
     EXPECT_EQ(limit.limitFeedTarget, 0.0639788f);
 
     // Any mode other than 1 is Compress.
@@ -348,7 +348,7 @@ TEST(OpalinModel, ColourSwitchGlidesOverFourMilliseconds)
     EXPECT_LT(samples, 96 * 100);
     s = 0.1f;
     m.process(ch, 1, 1);
-    EXPECT_EQ(s, 0.1f * m.gainTarget);
+    EXPECT_EQ(s, (float)(0.1f * m.gainTarget));
 }
 
 TEST(OpalinModel, SoftClipShortcutGivesTheSameFloats)

@@ -2,19 +2,7 @@
 // at a given width, a programme played through the processor in real time on its own thread, and the CPU time
 // of the message thread over a few seconds, as a share of one core. Run under a display (e.g. xvfb-run).
 //   <product>_editor_load [width] [seconds]
-#if QX_PAINT_OPALIN
-#include "OpalinEditor.h"
-#include "OpalinProcessor.h"
-using ProductProcessor = OpalinAudioProcessor;
-using ProductEditor = OpalinAudioProcessorEditor;
-#else
-#include "KorrinEditor.h"
-#include "KorrinProcessor.h"
-using ProductProcessor = KorrinAudioProcessor;
-using ProductEditor = KorrinAudioProcessorEditor;
-#endif
-#include "ui/Shell.h"
-#include "ui/ShellLayout.h"
+#include "EditorProduct.h"
 
 #include <sys/resource.h>
 

@@ -2,20 +2,8 @@
 // (the meter's area of the window redrawn after the needle moved, as the meter's timer asks for it). Both are
 // painted from the editor down, into an image the size of the editor, the way a window redraws a dirty area.
 // Built once per product (each program carries its own product's images): QX_PAINT_OPALIN picks which.
-#if QX_PAINT_OPALIN
-#include "OpalinEditor.h"
-#include "OpalinProcessor.h"
-using ProductProcessor = OpalinAudioProcessor;
-using ProductEditor = OpalinAudioProcessorEditor;
-#else
-#include "KorrinEditor.h"
-#include "KorrinProcessor.h"
-using ProductProcessor = KorrinAudioProcessor;
-using ProductEditor = KorrinAudioProcessorEditor;
-#endif
+#include "EditorProduct.h"
 #include "analog/PlateMeter.h"
-#include "ui/Shell.h"
-#include "ui/ShellLayout.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,6 @@
 #include "core/Manifest.h"
 #include "core/Http.h"
+#include "core/JsonText.h"
 #include "core/Server.h"
 
 #include <juce_events/juce_events.h>
@@ -202,7 +203,7 @@ Manifest verifyManifest(const juce::String& body, const juce::String& modulusHex
     if (!verifySignature(message, signature, modulusHex))
         return result;
 
-    const auto json = juce::JSON::parse(payload.toString());
+    const auto json = parseOutsideJson(payload.toString());
     if (!json.isObject() || json.getProperty("type", {}).toString() != "qx-manifest" ||
         !json.getProperty("type", {}).isString())
         return result;
@@ -225,7 +226,10 @@ Result fetchManifest()
     if (status == 404 || status == 503)
         return Result::success();
 
-    auto fresh = verifyManifest(transfer.readAll(), manifestModulus());
+    const auto body = transfer.readAll(manifestBodyLimit);
+    if (!body.has_value())
+        return Result::failure(manifestRefusedMessage());
+    auto fresh = verifyManifest(*body, manifestModulus());
     if (!fresh.valid)
         return Result::failure(manifestRefusedMessage());
 

@@ -9,13 +9,15 @@ namespace qxt
     so text nested thousands deep would run it off the end of the stack. */
 constexpr int maxJsonDepth = 64;
 
-/** Whether no array or object in `text` opens more than `limit` levels deep. One linear pass
-    that skips strings the way JUCE's parser reads them (either quote, backslash escapes), so it
-    counts at least every level the parser would enter before it stops. */
+/** Whether `text` is well-formed UTF-8 in which no array or object opens more than `limit`
+    levels deep. One linear pass that skips strings the way JUCE's parser reads them (either
+    quote, backslash escapes), so it counts at least every level the parser would enter before
+    it stops. Broken UTF-8 is refused: JUCE's decoder steps over a cut-off sequence by different
+    lengths in different places, so such text has no single reading a scan could follow. */
 bool jsonNestingWithin(const juce::String& text, int limit = maxJsonDepth);
 
 /** JUCE's JSON parse of text from outside the program (server replies, the verified download
-    list, the account file, installed bundles' module info): void when the text nests deeper
-    than maxJsonDepth or is not JSON. */
+    list, the account file, installed bundles' module info): void when jsonNestingWithin refuses
+    the text or it is not JSON. */
 juce::var parseOutsideJson(const juce::String& text);
 } // namespace qxt

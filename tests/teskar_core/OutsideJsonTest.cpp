@@ -15,6 +15,14 @@ namespace
 {
 const juce::String deepest = juce::String::repeatedString("[", 1000000);
 
+/** Text made of these bytes as they arrive, broken UTF-8 kept as it is. */
+juce::String raw(const std::string& bytes)
+{
+    juce::MemoryOutputStream out;
+    out.write(bytes.data(), bytes.size());
+    return out.toUTF8();
+}
+
 juce::String nested(int levels, const juce::String& inner = {})
 {
     return juce::String::repeatedString("[", levels) + inner + juce::String::repeatedString("]", levels);
@@ -29,6 +37,10 @@ TEST(JsonNesting, TheScanCountsEveryLevelTheParserWouldEnter)
         bool within;
     };
     const juce::String open65 = juce::String::repeatedString("[", 65);
+    std::string overlong;
+    for (int i = 0; i < 65; ++i)
+        overlong += "\xc1\x9b"; // "[" in two bytes
+    const auto overlongBrackets = raw(overlong);
     const std::vector<Case> cases{
         {"empty", "", true},
         {"flat object", R"({"email": "a@b.c", "token": "qxt1abc"})", true},
@@ -46,6 +58,17 @@ TEST(JsonNesting, TheScanCountsEveryLevelTheParserWouldEnter)
         {"unclosed and cut short", open65.substring(1), true},
         {"a backslash at the very end", R"(["abc\)", true},
         {"a million levels", deepest, false},
+        {"well-formed characters of every length", raw("[\"\u00e9\u20ac\U0001f600\"]"), true},
+        {"an escaped two-byte character", raw("[\"\\\xc3\xa9\"]"), true},
+        // Broken UTF-8 is refused whatever it nests: JUCE's parser steps over a cut-off sequence
+        // by more bytes than it decodes, so a quote right behind one is seen by the scan and
+        // skipped by the parser.
+        {"a cut-off sequence that reads as a comma, then a quote", raw("[1\xe0\xac\"") + nested(65) + "]", false},
+        {"a backslash before a cut-off sequence at the very end", raw("[\"\\\xce"), false},
+        {"overlong brackets", overlongBrackets, false},
+        {"a lone continuation byte", raw("[\x80]"), false},
+        {"an encoded surrogate", raw("[\"\xed\xa0\x80\"]"), false},
+        {"a character beyond U+10FFFF", raw("[\"\xf4\x90\x80\x80\"]"), false},
     };
     for (const auto& c : cases)
     {
@@ -64,6 +87,7 @@ TEST(JsonNesting, ParsesWhatNestsWithinTheLimitAndNothingDeeper)
     EXPECT_TRUE(qxt::parseOutsideJson(nested(qxt::maxJsonDepth)).isArray());
     EXPECT_TRUE(qxt::parseOutsideJson(nested(qxt::maxJsonDepth + 1)).isVoid());
     EXPECT_TRUE(qxt::parseOutsideJson(deepest).isVoid());
+    EXPECT_TRUE(qxt::parseOutsideJson(raw("[1\xe0\xac\"") + deepest).isVoid());
     EXPECT_TRUE(qxt::parseOutsideJson("not json").isVoid());
 }
 

@@ -43,6 +43,17 @@ void freeParams(OSSL_PARAM* p)
     OSSL_PARAM_free(p);
 }
 
+/** The wire format is ASCII throughout (magic, Base64, dots, whitespace). Anything else is refused
+    before any text operation, since JUCE's string functions step over broken UTF-8 by the lengths
+    its lead bytes announce, past the end of the text if it ends in one. */
+bool isAscii(const juce::String& text)
+{
+    for (auto* p = text.toRawUTF8(); *p != 0; ++p)
+        if ((unsigned char)*p >= 0x80)
+            return false;
+    return true;
+}
+
 juce::StringArray splitAtDots(const juce::String& text)
 {
     juce::StringArray parts;
@@ -188,6 +199,8 @@ void parseManifest(const juce::var& json, Manifest& into)
 Manifest verifyManifest(const juce::String& body, const juce::String& modulusHex)
 {
     Manifest result;
+    if (!isAscii(body))
+        return result;
     const auto parts = splitAtDots(body.trim());
     if (parts.size() != 3 || parts[0] != kMagic)
         return result;

@@ -156,4 +156,31 @@ TEST(OutsideJson, ASignedDownloadListNestedTooDeepDoesNotCheckOut)
     EXPECT_TRUE(fine.valid);
     EXPECT_EQ(fine.published, 1767225600);
 }
+
+TEST(OutsideJson, ADownloadListBodyBeyondAsciiDoesNotCheckOut)
+{
+    // The body is magic, Base64 and dots. A cut-off UTF-8 sequence at its end reads as a tab to
+    // JUCE's trim, and string functions step over one past the end of the text.
+    const qxt::test::TestKey key(2048);
+    const auto body = key.body(R"({"type": "qx-manifest", "published": 1767225600})");
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+        bool valid;
+    };
+    const std::vector<Case> cases{
+        {"as signed", body, true},
+        {"with a line feed", body + "\n", true},
+        {"with a lead byte that reads as a tab", body + raw("\xc9"), false},
+        {"with a lead byte at the very end", body + raw("\xce"), false},
+        {"with a no-break space", body + raw("\xc2\xa0"), false},
+        {"with a lead byte in the magic", raw("\xceQXM1.") + body.substring(5), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(qxt::verifyManifest(c.text, key.modulusHex()).valid, c.valid);
+    }
+}
 } // namespace

@@ -69,6 +69,17 @@ bool jsonNestingWithin(const juce::String& text, int limit)
         {
             quote = c;
         }
+        else if (c == '-')
+        {
+            // JUCE's parser takes the character after a minus (and any whitespace) as the first
+            // digit without looking at it: a bracket there would be swallowed, and a zero byte
+            // would lead it past the end of the text.
+            auto next = p;
+            while (*next == ' ' || (*next >= '\t' && *next <= '\r'))
+                ++next;
+            if (*next < '0' || *next > '9')
+                return false;
+        }
         else if (c == '[' || c == '{')
         {
             if (++depth > limit)

@@ -12,8 +12,10 @@ constexpr int maxJsonDepth = 64;
 /** Whether `text` is well-formed UTF-8 in which no array or object opens more than `limit`
     levels deep. One linear pass that skips strings the way JUCE's parser reads them (either
     quote, backslash escapes), so it counts at least every level the parser would enter before
-    it stops. Broken UTF-8 is refused: JUCE's decoder steps over a cut-off sequence by different
-    lengths in different places, so such text has no single reading a scan could follow. */
+    it stops. Refused as well, since JUCE's parser does not read them the way it reads the rest:
+    broken UTF-8 (its decoder steps over a cut-off sequence by different lengths in different
+    places) and a minus outside a string that no digit follows (the parser takes whatever comes
+    next as a digit). */
 bool jsonNestingWithin(const juce::String& text, int limit = maxJsonDepth);
 
 /** JUCE's JSON parse of text from outside the program (server replies, the verified download

@@ -69,6 +69,11 @@ TEST(JsonNesting, TheScanCountsEveryLevelTheParserWouldEnter)
         {"a lone continuation byte", raw("[\x80]"), false},
         {"an encoded surrogate", raw("[\"\xed\xa0\x80\"]"), false},
         {"a character beyond U+10FFFF", raw("[\"\xf4\x90\x80\x80\"]"), false},
+        {"negative numbers", "[-1, - 2, -\t0.5e-3, \"-\", '-]']", true},
+        // JUCE's parser takes the character after a minus as a digit, whatever it is.
+        {"a minus that swallows a closing bracket", juce::String::repeatedString("[-],", 65), false},
+        {"a minus at the very end", "[1, -", false},
+        {"a minus before a zero byte", raw(std::string("[-\0", 3) + open65.toStdString()), false},
     };
     for (const auto& c : cases)
     {
@@ -88,6 +93,8 @@ TEST(JsonNesting, ParsesWhatNestsWithinTheLimitAndNothingDeeper)
     EXPECT_TRUE(qxt::parseOutsideJson(nested(qxt::maxJsonDepth + 1)).isVoid());
     EXPECT_TRUE(qxt::parseOutsideJson(deepest).isVoid());
     EXPECT_TRUE(qxt::parseOutsideJson(raw("[1\xe0\xac\"") + deepest).isVoid());
+    EXPECT_TRUE(qxt::parseOutsideJson(juce::String::repeatedString("[-],", 1000000)).isVoid());
+    EXPECT_EQ(juce::JSON::toString(qxt::parseOutsideJson("[-1, - 2]"), true), "[-1, -2]");
     EXPECT_TRUE(qxt::parseOutsideJson("not json").isVoid());
 }
 

@@ -48,66 +48,33 @@ TEST_F(BadReplies, EveryCommandSurvivesAndKeepsNoSignIn)
         juce::String line;
     };
     const juce::String email = "someone@example.com";
+    const auto nested = R"({"account_reply": "nested"})";
+    const auto overlong = R"({"account_reply": "overlong"})";
+    const juce::String password = "password1\n";
+    const juce::String notSignedIn = "Could not sign in (HTTP 200).";
+    // clang-format off
     const std::vector<Row> rows{
-        {"sign-in, nested",
-         R"({"account_reply": "nested"})",
-         {"--sign-in", email},
-         "password1\n",
-         false,
-         1,
-         "Could not sign in (HTTP 200)."},
-        {"set-password, nested",
-         R"({"account_reply": "nested"})",
-         {"--set-password", email, "123456"},
-         "password1\n",
-         false,
-         1,
-         "Could not sign in (HTTP 200)."},
+        {"sign-in, nested", nested, {"--sign-in", email}, password, false, 1, notSignedIn},
+        {"set-password, nested", nested, {"--set-password", email, "123456"}, password, false, 1, notSignedIn},
         // A code request reads only the status.
-        {"send-code, nested",
-         R"({"account_reply": "nested"})",
-         {"--send-code", email, "signup"},
-         {},
-         false,
-         0,
+        {"send-code, nested", nested, {"--send-code", email, "signup"}, {}, false, 0,
          "A 6-digit code is on its way to " + email + "."},
-        {"send-code, nested with 500",
-         R"({"account_reply": "nested", "account_reply_status": 500})",
-         {"--send-code", email, "reset"},
-         {},
-         false,
-         1,
-         "Could not send the code (HTTP 500)."},
-        {"sign-out, nested", R"({"account_reply": "nested"})", {"--sign-out"}, {}, true, 0, "Signed out."},
+        {"send-code, nested with 500", R"({"account_reply": "nested", "account_reply_status": 500})",
+         {"--send-code", email, "reset"}, {}, false, 1, "Could not send the code (HTTP 500)."},
+        {"sign-out, nested", nested, {"--sign-out"}, {}, true, 0, "Signed out."},
         // Well-formed replies that would sign in, were they not far longer than any real one.
-        {"sign-in, over-long",
-         R"({"account_reply": "overlong"})",
-         {"--sign-in", email},
-         "password1\n",
-         false,
-         1,
-         "Could not sign in (HTTP 200)."},
-        {"set-password, over-long",
-         R"({"account_reply": "overlong"})",
-         {"--set-password", email, "123456"},
-         "password1\n",
-         false,
-         1,
-         "Could not sign in (HTTP 200)."},
-        {"send-code, over-long with 500",
-         R"({"account_reply": "overlong", "account_reply_status": 500})",
-         {"--send-code", email, "signup"},
-         {},
-         false,
-         1,
-         "Could not send the code (HTTP 500)."},
-        {"sign-out, over-long", R"({"account_reply": "overlong"})", {"--sign-out"}, {}, true, 0, "Signed out."},
+        {"sign-in, over-long", overlong, {"--sign-in", email}, password, false, 1, notSignedIn},
+        {"set-password, over-long", overlong, {"--set-password", email, "123456"}, password, false, 1, notSignedIn},
+        {"send-code, over-long with 500", R"({"account_reply": "overlong", "account_reply_status": 500})",
+         {"--send-code", email, "signup"}, {}, false, 1, "Could not send the code (HTTP 500)."},
+        {"sign-out, over-long", overlong, {"--sign-out"}, {}, true, 0, "Signed out."},
         // The download list: a correctly signed payload nested a million deep, and a signed list
         // padded to several MiB.
         {"downloads, nested", R"({"manifest_reply": "nested"})", {"--downloads"}, {}, false, 1, refused},
         {"downloads, over-long", R"({"manifest_reply": "overlong"})", {"--downloads"}, {}, false, 1, refused},
         {"install, over-long", R"({"manifest_reply": "overlong"})", {"--install", "korrin"}, {}, false, 1, refused},
     };
+    // clang-format on
 
     for (const auto& row : rows)
     {

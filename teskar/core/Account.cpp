@@ -1,4 +1,5 @@
 #include "core/Account.h"
+#include "core/JsonText.h"
 #include "core/platform/Platform.h"
 
 #include <cerrno>
@@ -165,16 +166,23 @@ Result finishSignIn(const Reply& reply)
 Result signOut()
 {
     const auto account = loadAccount();
+    // The local sign-in goes first, so nothing the server answers (or fails to answer) can
+    // leave the token on this computer.
+    accountFile().deleteFile();
     // The token is only ever sent to an address the requests accept.
     if (account.token.isNotEmpty() && addressUsable())
         post("/v1/account/logout", request({{"token", account.token}}));
-    accountFile().deleteFile();
     return Result::success("Signed out.");
 }
 
 Account loadAccount()
 {
-    const auto json = juce::JSON::parse(accountFile().loadFileAsString());
+    return accountFromText(accountFile().loadFileAsString());
+}
+
+Account accountFromText(const juce::String& text)
+{
+    const auto json = parseOutsideJson(text);
     const auto email = json.getProperty("email", {}).toString();
     const auto token = json.getProperty("token", {}).toString();
     if (token.startsWith(tokenPrefix()))

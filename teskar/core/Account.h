@@ -30,11 +30,14 @@ Result signIn(const juce::String& email, const juce::String& password);
 /** Sets the account's password with an e-mailed code, which also signs in. */
 Result setPassword(const juce::String& email, const juce::String& code, const juce::String& password);
 
-/** Ends the sign-in on the server (best effort) and always deletes the local account file. */
+/** Deletes the local account file, then ends the sign-in on the server (best effort). */
 Result signOut();
 
 /** The stored sign-in, or an empty account when there is none or it is not usable. No network. */
 Account loadAccount();
+
+/** The account an account file's text holds, or an empty account when its token is not usable. */
+Account accountFromText(const juce::String& text);
 
 /** "QX_TESKAR_ACCOUNT" when set and not empty, else "Orvane/Teskar/account.json" in the
     user's configuration folder. */

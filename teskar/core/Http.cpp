@@ -64,17 +64,20 @@ int HttpTransfer::read(void* buffer, int bytes)
     return juce::jmax(0, stream.read(buffer, bytes));
 }
 
-juce::String HttpTransfer::readAll()
+std::optional<juce::String> HttpTransfer::readAll(size_t limitBytes)
 {
     juce::MemoryOutputStream out;
     char buffer[16384];
-    for (;;)
+    while (out.getDataSize() <= limitBytes)
     {
-        const auto n = read(buffer, (int)sizeof(buffer));
+        const auto wanted = juce::jmin(sizeof(buffer), limitBytes + 1 - out.getDataSize());
+        const auto n = read(buffer, (int)wanted);
         if (n <= 0)
             break;
         out.write(buffer, (size_t)n);
     }
+    if (out.getDataSize() > limitBytes)
+        return std::nullopt;
     return out.toUTF8();
 }
 } // namespace qxt

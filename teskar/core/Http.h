@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace qxt
@@ -31,8 +32,9 @@ public:
     /** Reads up to `bytes` of the body; 0 at its end, on an error, or when stopped. */
     int read(void* buffer, int bytes);
 
-    /** The rest of the body as text. */
-    juce::String readAll();
+    /** The rest of the body as text when it holds at most `limitBytes`; nothing when it is
+        longer (reading stops just past the limit), so no server can fill the memory. */
+    std::optional<juce::String> readAll(size_t limitBytes);
 
     bool wasStopped() const { return stopped.load(); }
 

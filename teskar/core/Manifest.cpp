@@ -1,5 +1,6 @@
 #include "core/Manifest.h"
 #include "core/Http.h"
+#include "core/JsonText.h"
 #include "core/Server.h"
 
 #include <juce_events/juce_events.h>
@@ -42,6 +43,17 @@ void freeParamBuild(OSSL_PARAM_BLD* b)
 void freeParams(OSSL_PARAM* p)
 {
     OSSL_PARAM_free(p);
+}
+
+/** The wire format is ASCII throughout (magic, Base64, dots, whitespace). Anything else is refused
+    before any text operation, since JUCE's string functions step over broken UTF-8 by the lengths
+    its lead bytes announce, past the end of the text if it ends in one. */
+bool isAscii(const juce::String& text)
+{
+    for (auto* p = text.toRawUTF8(); *p != 0; ++p)
+        if ((unsigned char)*p >= 0x80)
+            return false;
+    return true;
 }
 
 juce::StringArray splitAtDots(const juce::String& text)
@@ -213,6 +225,8 @@ void parseManifest(const juce::var& json, Manifest& into)
 Manifest verifyManifest(const juce::String& body, const juce::String& modulusHex)
 {
     Manifest result;
+    if (!isAscii(body))
+        return result;
     const auto parts = splitAtDots(body.trim());
     if (parts.size() != 3 || parts[0] != kMagic)
         return result;
@@ -228,7 +242,7 @@ Manifest verifyManifest(const juce::String& body, const juce::String& modulusHex
     if (!verifySignature(message, signature, modulusHex))
         return result;
 
-    const auto json = juce::JSON::parse(payload.toString());
+    const auto json = parseOutsideJson(payload.toString());
     if (!json.isObject() || json.getProperty("type", {}).toString() != "qx-manifest" ||
         !json.getProperty("type", {}).isString())
         return result;
@@ -251,7 +265,10 @@ Result fetchManifest()
     if (status == 404 || status == 503)
         return Result::success();
 
-    auto fresh = verifyManifest(transfer.readAll(), manifestModulus());
+    const auto body = transfer.readAll(manifestBodyLimit);
+    if (!body.has_value())
+        return Result::failure(manifestRefusedMessage());
+    auto fresh = verifyManifest(*body, manifestModulus());
     if (!fresh.valid)
         return Result::failure(manifestRefusedMessage());
 

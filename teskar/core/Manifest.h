@@ -44,6 +44,10 @@ struct Manifest
 extern Manifest cachedManifest;
 extern std::mutex cacheLock;
 
+/** The longest download list body that is read (bytes): far above any real list, which names a
+    handful of files; a longer body is not read to its end and does not check out. */
+constexpr size_t manifestBodyLimit = 4 * 1024 * 1024;
+
 /** Fetches, verifies, reads and caches the server's manifest. A failure keeps the previous cache. */
 Result fetchManifest();
 

@@ -1,4 +1,5 @@
 #include "core/Products.h"
+#include "core/JsonText.h"
 #include "core/platform/Platform.h"
 
 namespace qxt
@@ -86,7 +87,7 @@ juce::String plistVersion(const juce::File& bundle)
             afterKey.contains("<string>") ? afterKey.fromFirstOccurrenceOf("<string>", false, false) : juce::String();
         return afterString.upToFirstOccurrenceOf("</string>", false, false).trim();
     }
-    const auto info = juce::JSON::parse(bundle.getChildFile("Contents/Resources/moduleinfo.json").loadFileAsString());
+    const auto info = parseOutsideJson(bundle.getChildFile("Contents/Resources/moduleinfo.json").loadFileAsString());
     return info.getProperty("Version", {}).toString().trim();
 }
 

@@ -1,5 +1,6 @@
 #include "core/Server.h"
 #include "core/Http.h"
+#include "core/JsonText.h"
 
 #ifndef QX_TESKAR_DEFAULT_SERVER
 #error "QX_TESKAR_DEFAULT_SERVER comes from the build settings"
@@ -78,9 +79,18 @@ Reply post(const juce::String& path, const juce::var& body)
 
     HttpTransfer transfer(base + path, juce::JSON::toString(body, true),
                           "Content-Type: application/json\r\nAccept: application/json", 15000);
-    reply.status = transfer.connect();
-    if (reply.status != 0)
-        reply.json = juce::JSON::parse(transfer.readAll());
+    const auto status = transfer.connect();
+    if (status == 0)
+        return reply;
+    return readReply(status, transfer.readAll(accountReplyLimit));
+}
+
+Reply readReply(int status, const std::optional<juce::String>& body)
+{
+    Reply reply;
+    reply.status = status;
+    if (body.has_value())
+        reply.json = parseOutsideJson(*body);
     return reply;
 }
 

@@ -3,6 +3,7 @@
 #include "core/Result.h"
 
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 namespace qxt
@@ -15,6 +16,14 @@ struct Reply
     int status = 0;
     juce::var json;
 };
+
+/** The longest reply body an account call reads (bytes). The server's answers are a few short
+    fields; a longer body is not read to its end and counts as unreadable. */
+constexpr size_t accountReplyLimit = 256 * 1024;
+
+/** The reply of a request answered with `status` and `body` (nothing when the body was too long
+    to read): the body's JSON when it is readable JSON, else void, so only the status decides. */
+Reply readReply(int status, const std::optional<juce::String>& body);
 
 /** Base address of the account and download server: "QX_TESKAR_SERVER" when it is set (even
     to an empty text), else the address built into the program; trailing slashes removed. */

@@ -339,3 +339,27 @@ TEST_F(SignInTest, AnswersApplyToTheRequestThatWasSent)
         EXPECT_EQ(main->account.email, email.toLowerCase());
     }
 }
+
+TEST_F(SignInTest, SignOutForgetsTheSignInWhateverTheServerAnswers)
+{
+    // A million "[" would exhaust the stack of a parser that follows them; an over-long reply
+    // is not read to its end. Either way the window survives and the token is gone.
+    for (const juce::String answer : {"nested", "overlong"})
+    {
+        SCOPED_TRACE(answer);
+        signUpDirectly(uniqueEmail("out"), "password1");
+        auto main = makeMain(false);
+        ASSERT_TRUE(main->account.token.isNotEmpty());
+
+        server->control(juce::JSON::parse(R"({"account_reply": ")" + answer + "\"}"));
+        main->signOutAccount();
+        const bool idle = waitIdle(*main);
+        server->control(juce::JSON::parse(R"({"account_reply": "ok"})"));
+        ASSERT_TRUE(idle);
+        EXPECT_TRUE(main->toastOk);
+        EXPECT_EQ(main->toastText, "Signed out.");
+        EXPECT_TRUE(main->account.token.isEmpty());
+        EXPECT_FALSE(accountFile().exists());
+        EXPECT_EQ(main->settingsPage->accountButton.getButtonText(), "Sign in");
+    }
+}

@@ -70,6 +70,65 @@ class Control:
             return self.products.get(product_id, "ok")
 
 
+class BadReplies:
+    """Broken answers a hostile or faulty server could give, switched on through POST /test/control
+    with "account_reply" (the four account calls) and "manifest_reply" (the download list):
+    "nested" is a body of a million "[" (the download list's payload is that, signed), "overlong"
+    a well-formed body of several MiB, "ok" the normal answer. "account_reply_status" is the
+    status sent with a bad account reply (200 when not given). A mode stays until it is set back."""
+
+    NESTING = 1000000
+
+    def __init__(self):
+        self.lock = threading.Lock()
+        self.account = "ok"
+        self.account_status = 200
+        self.manifest = "ok"
+
+    def update(self, changes):
+        with self.lock:
+            self.account = str(changes.get("account_reply", self.account))
+            self.account_status = int(changes.get("account_reply_status", self.account_status))
+            self.manifest = str(changes.get("manifest_reply", self.manifest))
+
+    def answer(self, handler, path, key, files, control):
+        """Answers the request when a bad reply is switched on for its path; False otherwise."""
+        with self.lock:
+            account, status, manifest = self.account, self.account_status, self.manifest
+        if path.startswith("/v1/account/") and account != "ok":
+            if account == "nested":
+                body = b"[" * self.NESTING
+            else:
+                # A reply that would sign in, were it not far longer than any real one.
+                body = json.dumps({"email": "long@example.com", "token": control.token_prefix + "x" * 32,
+                                   "padding": "x" * (3 * 1024 * 1024)}).encode()
+            self.send(handler, status, body, "application/json")
+            return True
+        if path == "/v1/downloads/manifest.qxm" and manifest != "ok":
+            if manifest == "nested":
+                payload = b"[" * self.NESTING
+            else:
+                doc = files.manifest_json(control)
+                doc["padding"] = "x" * (6 * 1024 * 1024)
+                payload = json.dumps(doc).encode()
+            signature = key.sign(b"QXM1\n" + payload, padding.PKCS1v15(), hashes.SHA256())
+            body = b"QXM1." + base64.b64encode(payload) + b"." + base64.b64encode(signature) + b"\n"
+            self.send(handler, 200, body, "text/plain")
+            return True
+        return False
+
+    @staticmethod
+    def send(handler, status, body, content_type):
+        # The client stops reading a body it finds too long and closes the connection.
+        try:
+            handler.answer(status, body, content_type)
+        except (BrokenPipeError, ConnectionResetError):
+            handler.close_connection = True
+
+
+BAD_REPLIES = BadReplies()
+
+
 def bundle_version(bundle):
     plist = os.path.join(bundle, "Contents", "Info.plist")
     if os.path.isfile(plist):
@@ -302,6 +361,8 @@ def make_handler(control, files, accounts, key, stopping):
         def do_GET(self):
             self.pause()
             path = self.path.split("?", 1)[0]
+            if BAD_REPLIES.answer(self, path, key, files, control):
+                return
             if path == "/test/last-code":
                 try:
                     self.answer(200, open(os.path.join(accounts.folder, "last-code.json"), "rb").read())
@@ -363,7 +424,10 @@ def make_handler(control, files, accounts, key, stopping):
             path = self.path.split("?", 1)[0]
             if path == "/test/control":
                 control.update(body)
+                BAD_REPLIES.update(body)
                 return self.answer_json(200, {"ok": True})
+            if BAD_REPLIES.answer(self, path, key, files, control):
+                return
             handlers = {"/v1/account/login": self.login, "/v1/account/signin": self.signin,
                         "/v1/account/verify": self.verify, "/v1/account/logout": self.logout}
             if path not in handlers:

@@ -1,6 +1,7 @@
 // The program run as users run it, against a stand-in server that answers badly on purpose:
 // one row a behaviour. Whatever the server does, the program ends with the right text and exit
-// code, leaves the installed bundle as it was, places no link and leaves no scratch folder.
+// code, leaves the installed bundle as it was, places no link, leaves no scratch folder and
+// keeps no sign-in on disk.
 #include "Launch.h"
 #include "support/StandInServer.h"
 #include "support/TempHome.h"
@@ -23,6 +24,8 @@ struct Behaviour
     int exitCode;
     juce::String lastLine;                      // the last printed line, exactly
     std::function<void(const Ran&)> check = {}; // anything further about the output
+    juce::String input = {};                    // typed at the prompt (a password)
+    bool signedInBefore = false;                // a sign-in is on disk when the command starts
 };
 
 void PrintTo(const Behaviour& b, std::ostream* os)
@@ -31,6 +34,12 @@ void PrintTo(const Behaviour& b, std::ostream* os)
 }
 
 const juce::String noDownload = "There is no download for this plug-in yet.";
+const juce::String refused = "The download list from the server does not check out; nothing will be installed.";
+const juce::String notSignedIn = "Could not sign in (HTTP 200).";
+const juce::String email = "someone@example.com";
+const juce::String password = "password1\n";
+const juce::String nestedReply = R"({"account_reply": "nested"})";
+const juce::String overlongReply = R"({"account_reply": "overlong"})";
 const juce::String newYear = "manifest of 2026-01-01T00:00:00.000Z checks out";
 
 /** A server control object that lists `name` as Korrin's file, at a known publication time. */
@@ -104,6 +113,98 @@ const Behaviour behaviours[] = {
      {},
      1,
      "Could not unpack Korrin-link-out.zip."},
+
+    // Account replies nested a million levels deep, or far longer than any real one (well formed,
+    // and they would sign in): every command survives and prints what the status alone says.
+    {"SignInWithANestedReply", nestedReply, {"--sign-in", email}, {}, 1, notSignedIn, printsOnlyTheLastLine, password},
+    {"SetPasswordWithANestedReply",
+     nestedReply,
+     {"--set-password", email, "123456"},
+     {},
+     1,
+     notSignedIn,
+     printsOnlyTheLastLine,
+     password},
+    // A code request reads only the status.
+    {"SendCodeWithANestedReply",
+     nestedReply,
+     {"--send-code", email, "signup"},
+     {},
+     0,
+     "A 6-digit code is on its way to " + email + ".",
+     printsOnlyTheLastLine},
+    {"SendCodeWithANestedReplyAndAnError",
+     R"({"account_reply": "nested", "account_reply_status": 500})",
+     {"--send-code", email, "reset"},
+     {},
+     1,
+     "Could not send the code (HTTP 500).",
+     printsOnlyTheLastLine},
+    {"SignOutWithANestedReplyForgetsTheSignIn",
+     nestedReply,
+     {"--sign-out"},
+     {},
+     0,
+     "Signed out.",
+     printsOnlyTheLastLine,
+     {},
+     true},
+    {"SignInWithAnOverlongReply",
+     overlongReply,
+     {"--sign-in", email},
+     {},
+     1,
+     notSignedIn,
+     printsOnlyTheLastLine,
+     password},
+    {"SetPasswordWithAnOverlongReply",
+     overlongReply,
+     {"--set-password", email, "123456"},
+     {},
+     1,
+     notSignedIn,
+     printsOnlyTheLastLine,
+     password},
+    {"SendCodeWithAnOverlongReplyAndAnError",
+     R"({"account_reply": "overlong", "account_reply_status": 500})",
+     {"--send-code", email, "signup"},
+     {},
+     1,
+     "Could not send the code (HTTP 500).",
+     printsOnlyTheLastLine},
+    {"SignOutWithAnOverlongReplyForgetsTheSignIn",
+     overlongReply,
+     {"--sign-out"},
+     {},
+     0,
+     "Signed out.",
+     printsOnlyTheLastLine,
+     {},
+     true},
+
+    // The download list: a correctly signed payload nested a million deep, and a signed list padded
+    // to several MiB.
+    {"ListNestedAMillionDeepIsRefused",
+     R"({"manifest_reply": "nested"})",
+     {"--downloads"},
+     {},
+     1,
+     refused,
+     printsOnlyTheLastLine},
+    {"OverlongListIsRefused",
+     R"({"manifest_reply": "overlong"})",
+     {"--downloads"},
+     {},
+     1,
+     refused,
+     printsOnlyTheLastLine},
+    {"InstallFromAnOverlongListIsRefused",
+     R"({"manifest_reply": "overlong"})",
+     {"--install", "korrin"},
+     {},
+     1,
+     refused,
+     printsOnlyTheLastLine},
 };
 
 class HostileServer : public qx::test::StandInServerSuite, public ::testing::WithParamInterface<Behaviour>
@@ -114,6 +215,7 @@ protected:
         ASSERT_TRUE(server->running()) << server->why();
         ASSERT_TRUE(server->control(juce::JSON::parse(R"({"manifest": "ok", "accounts_open": true,
             "published": null, "listed_file": {}, "served_archive": {},
+            "account_reply": "ok", "account_reply_status": 200, "manifest_reply": "ok",
             "products": {"korrin": "ok", "opalin": "ok"}})")));
 
         const auto contents = installed().getChildFile("Contents");
@@ -124,6 +226,7 @@ protected:
 
     juce::File pluginRoot() const { return home.home().getChildFile("plugins"); }
     juce::File installed() const { return pluginRoot().getChildFile("user/.vst3/Korrin.vst3"); }
+    juce::File account() const { return home.config().getChildFile("Orvane/Teskar/account.json"); }
 
     qx::test::TempHome home;
 };
@@ -131,11 +234,18 @@ protected:
 TEST_P(HostileServer, EndsWellAndKeepsTheDiskSafe)
 {
     const auto& row = GetParam();
-    ASSERT_TRUE(server->control(juce::JSON::parse(row.control))) << row.control;
-
     auto environment = row.environment;
     environment.add("QX_TESKAR_PLUGIN_ROOT=" + pluginRoot().getFullPathName());
-    const auto ran = qx::test::runTeskar(row.arguments, {}, environment);
+    if (row.signedInBefore)
+    {
+        ASSERT_TRUE(account().getParentDirectory().createDirectory());
+        ASSERT_TRUE(account().replaceWithText(R"({"email": "a@example.com", "token": ")" +
+                                              qx::test::StandInServer::tokenPrefix() + R"(abcdef"})"));
+        ASSERT_EQ(qx::test::runTeskar({"--account"}, {}, environment).exitCode, 0);
+    }
+    ASSERT_TRUE(server->control(juce::JSON::parse(row.control))) << row.control;
+
+    const auto ran = qx::test::runTeskar(row.arguments, row.input, environment);
 
     EXPECT_EQ(ran.exitCode, row.exitCode) << ran.lines.joinIntoString("\n");
     ASSERT_FALSE(ran.lines.isEmpty());
@@ -149,6 +259,7 @@ TEST_P(HostileServer, EndsWellAndKeepsTheDiskSafe)
         EXPECT_FALSE(entry.isSymbolicLink()) << entry.getFullPathName();
     EXPECT_TRUE(
         juce::File(std::getenv("TMPDIR")).findChildFiles(juce::File::findDirectories, false, "qxteskar-*").isEmpty());
+    EXPECT_FALSE(account().exists()) << account().loadFileAsString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Behaviours, HostileServer, ::testing::ValuesIn(behaviours),

@@ -168,10 +168,27 @@ struct ShippedArith
     static float div(float a, float /*b*/, float reciprocalOfB) noexcept { return a * reciprocalOfB; }
 
     // Over a span: the branch-free functions, several samples per SIMD lane.
+    /** tanh over a span. Where the whole span takes one branch of FastMath::tanh (the level terms
+        of a compressing signal sit at +-1, the output saturation's arguments near zero), only that
+        branch is computed: the same values for a fraction of the work. */
     static void tanh(float* x, int n) noexcept
     {
+        bool allSaturated = true, allNearZero = true;
         for (int i = 0; i < n; ++i)
-            x[i] = FastMath::tanh(x[i]);
+        {
+            const float a = std::abs(x[i]);
+            allSaturated &= a >= 9.0f;
+            allNearZero &= a < 0.4f;
+        }
+        if (allSaturated)
+            for (int i = 0; i < n; ++i)
+                x[i] = std::copysign(1.0f, x[i]);
+        else if (allNearZero)
+            for (int i = 0; i < n; ++i)
+                x[i] = FastMath::tanhNearZero(x[i]);
+        else
+            for (int i = 0; i < n; ++i)
+                x[i] = FastMath::tanh(x[i]);
     }
     static void log1p(float* x, int n) noexcept
     {

@@ -369,6 +369,7 @@ void BasicKorrinModel<Arith>::feedbackLoop(float* const* channels, int start, co
     for (int c = 0; c < nc; ++c)
         sides[c] = {state[c].sideChainHpX, state[c].sideChainHpY, state[c].sideChainLp};
     R env = envelope, res = reservoir, avg = average, gr = grLinear;
+    const bool offsetGr = grOffset != R(0);
 
     for (int i = 0; i < len; ++i)
     {
@@ -390,7 +391,8 @@ void BasicKorrinModel<Arith>::feedbackLoop(float* const* channels, int start, co
             const R vi = v[c][i];
 
             // FET cell: the root of k*g^2 + D*g = v.
-            const R gc = k != R(0) ? R(2) * vi / (std::sqrt(std::max(R(1e-12f), D * D + R(4) * k * vi)) + D)
+            // 4k times v as k times 4v (scaling by 4 is exact): one multiplication after k, not two.
+            const R gc = k != R(0) ? R(2) * vi / (std::sqrt(std::max(R(1e-12f), D * D + k * (R(4) * vi))) + D)
                                    : Arith::div(vi, D, invD);
             g[c][i] = gc;
 
@@ -416,13 +418,12 @@ void BasicKorrinModel<Arith>::feedbackLoop(float* const* channels, int start, co
             drive += allDrive * E[i] * lv;
         const R target = detectorLimit * Arith::tanh(Arith::div(drive, detectorLimit, invDetectorLimit));
 
-        if (target > env)
-        {
-            R up = (target - env) * attackCoef;
-            if (slewPerSample > R(0) && up > slewPerSample)
-                up = slewPerSample;
-            env += up;
-        }
+        // The attack only ever raises the envelope: a rise of zero below the target (the same sums
+        // as a branch on target > env, without its mispredictions on the serial chain).
+        R up = std::max(R(0), (target - env) * attackCoef);
+        if (slewPerSample > R(0))
+            up = std::min(up, slewPerSample);
+        env += up;
         env -= env * releaseCoef;
 
         // Charge shared with a reservoir; flowing back, it lengthens the release after long compression.
@@ -440,7 +441,10 @@ void BasicKorrinModel<Arith>::feedbackLoop(float* const* channels, int start, co
         if (allAverageWeight >= R(0) && E[i] != R(0))
             P = averageWeight + E[i] * (allAverageWeight - averageWeight);
 
-        R u = Arith::div(env + P * avg - grOffset, kn, invKnee);
+        R s = env + P * avg;
+        if (offsetGr) // subtracting zero changes nothing: left off the chain
+            s -= grOffset;
+        R u = Arith::div(s, kn, invKnee);
         if (!(u > R(20)))
             u = Arith::log1p(Arith::exp(u));
         gr = grScale * Arith::pow(kn * u, grExponent);

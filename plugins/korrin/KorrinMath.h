@@ -22,6 +22,8 @@ template <typename R> struct LibraryArith
 {
     using Real = R;
     static constexpr bool fuseInputHalf = false; // the passes as written, one after the other
+    static constexpr bool flushEachStep = true;  // small state flushed to zero as each step stores it
+    static constexpr bool highPassInDouble = false; // the input high-pass in the build's own type
 
     static R tanh(R x) noexcept { return std::tanh(x); }
     static R exp(R x) noexcept { return std::exp(x); }
@@ -141,6 +143,15 @@ struct ShippedArith
 {
     using Real = float;
     static constexpr bool fuseInputHalf = true; // the input filters run inside the feedback loop
+    /** Small state is flushed to zero once per span, not on every step: off the feedback loop's
+        chain and the output filters'. */
+    static constexpr bool flushEachStep = false;
+    /** The 6.7 Hz input high-pass in double. Its poles sit so close to z = 1 that float coefficients
+        move its low-frequency response; that, not the arithmetic of the steps, is most of a float
+        build's distance from the exact one. In double the shipped build stays within about -80 dBFS
+        of the exact build (the plain build: -37 to -73 dBFS), at no cost: the input half runs in
+        the shadow of the feedback loop. */
+    static constexpr bool highPassInDouble = true;
 
     /** tanh on the feedback loop: the polynomial near zero, else 1 - 2 / (e^2|x| + 1) through the
         library's expf, which is faster than tanhf (that goes through expm1f); +-1 from |x| = 9. */

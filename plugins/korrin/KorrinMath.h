@@ -184,13 +184,20 @@ struct ShippedArith
         branch is computed: the same values for a fraction of the work. */
     static void tanh(float* x, int n) noexcept
     {
-        bool allSaturated = true, allNearZero = true;
+        // The smallest and largest magnitude by their bit patterns, which order like the values for
+        // magnitudes (NaN above infinity): integer minima and maxima, which vectorise.
+        std::int32_t least = 0x7fffffff, most = 0;
         for (int i = 0; i < n; ++i)
         {
-            const float a = std::abs(x[i]);
-            allSaturated &= a >= 9.0f;
-            allNearZero &= a < 0.4f;
+            std::int32_t bits;
+            std::memcpy(&bits, &x[i], sizeof bits);
+            bits &= 0x7fffffff;
+            least = bits < least ? bits : least;
+            most = bits > most ? bits : most;
         }
+        constexpr std::int32_t nine = 0x41100000, nearZero = 0x3ecccccd, infinity = 0x7f800000; // 9, 0.4f, inf
+        const bool allSaturated = least >= nine && most <= infinity;
+        const bool allNearZero = most < nearZero;
         if (allSaturated)
             for (int i = 0; i < n; ++i)
                 x[i] = std::copysign(1.0f, x[i]);

@@ -153,13 +153,19 @@ struct ShippedArith
         the shadow of the feedback loop. */
     static constexpr bool highPassInDouble = true;
 
-    /** tanh on the feedback loop: the polynomial near zero, else 1 - 2 / (e^2|x| + 1) through the
-        library's expf, which is faster than tanhf (that goes through expm1f); +-1 from |x| = 9. */
+    /** tanh on the feedback loop: the Taylor polynomial through x^9 near zero (first term left out
+        below 1e-6 of the result, a few units in the last place; two multiplications fewer on the
+        chain than FastMath's), else 1 - 2 / (e^2|x| + 1) through the library's expf, which is faster
+        than tanhf (that goes through expm1f); +-1 from |x| = 9. */
     static float tanh(float x) noexcept
     {
         const float a = std::abs(x);
         if (a < 0.4f)
-            return FastMath::tanhNearZero(x);
+        {
+            const float z = x * x;
+            const float p = (0.33333334f - 0.13333334f * z) + (0.053968254f - 0.021869488f * z) * (z * z);
+            return x - x * z * p;
+        }
         const float r = a >= 9.0f ? 1.0f : 1.0f - 2.0f / (std::exp(2.0f * a) + 1.0f); // NaN stays NaN
         return std::copysign(r, x);
     }

@@ -415,8 +415,12 @@ void BasicKorrinModel<Arith>::feedbackLoop(float* const* channels, int start, co
         }
 
         const R D = R(1) + gr;
-        const R invD = R(1) / D; // used by the builds that multiply instead of dividing
         const R k = std::sqrt(gr) * H[i] * fetNonlinearity;
+        // The reciprocal, for the builds that multiply instead of dividing, only where it is used:
+        // a division that waits for nothing still takes the divider from the chain's roots.
+        R invD = R(1);
+        if (k == R(0))
+            invD = R(1) / D;
 
         R lv = 0;
         for (int c = 0; c < nc; ++c)

@@ -220,6 +220,11 @@ TEST(KorrinFastModel, AsFaithfulAsThePlainBuild)
             EXPECT_LE(grShipped, std::max(2.0 * grPlain, 1e-4)) << "plain " << grPlain << " dB";
             EXPECT_TRUE(verdict.holds) << "shipped " << shipped.fullBandDb << " / " << shipped.audibleDb
                                        << " dBFS, plain " << plain.fullBandDb << " / " << plain.audibleDb << " dBFS";
+            // With its input high-pass in double the shipped build follows the exact one far more
+            // closely than the plain build does (-37 to -73 dBFS here); a float high-pass, or a
+            // function approximated more crudely, shows here first.
+            EXPECT_LT(shipped.fullBandDb, -75.0);
+            EXPECT_LT(shipped.audibleDb, -75.0);
             worstMargin = std::min(worstMargin, verdict.marginDb);
             std::printf("%-40s %6.0f Hz  shipped %7.1f / %7.1f  plain %7.1f / %7.1f dBFS  margin %5.2f dB  "
                         "meter %.1e / %.1e dB\n",

@@ -20,6 +20,19 @@ double channelRms(const float* data, int n)
     return std::sqrt(sum / n);
 }
 
+// The same of two channels in one pass, each summed in its own order, so their additions overlap.
+void channelRms(const float* a, const float* b, int n, double& rmsA, double& rmsB)
+{
+    double sumA = 0.0, sumB = 0.0;
+    for (int i = 0; i < n; ++i)
+    {
+        sumA += (double)(a[i] * a[i]);
+        sumB += (double)(b[i] * b[i]);
+    }
+    rmsA = std::sqrt(sumA / n);
+    rmsB = std::sqrt(sumB / n);
+}
+
 // Non-finite input becomes silence and finite input is held to +-1000, before anything measures it.
 void sanitise(float* data, int n)
 {
@@ -171,12 +184,22 @@ void CompressorPath::processPiece(juce::AudioBuffer<float>& buffer, int numInput
     double level = 0.0;
     bool finite = true;
     if (!buffer.hasBeenCleared())
-        for (int c = 0; c < ch; ++c)
+    {
+        int c = 0;
+        for (; c + 1 < ch; c += 2)
+        {
+            double r0 = 0.0, r1 = 0.0;
+            channelRms(buffer.getReadPointer(c), buffer.getReadPointer(c + 1), total, r0, r1);
+            finite = finite && std::isfinite(r0) && std::isfinite(r1);
+            level = std::max(std::max(level, r0), r1);
+        }
+        for (; c < ch; ++c)
         {
             const double r = channelRms(buffer.getReadPointer(c), total);
             finite = finite && std::isfinite(r);
             level = std::max(level, r);
         }
+    }
 
     if (!finite)
     {

@@ -2,8 +2,48 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <emmintrin.h>
+#endif
+
 namespace
 {
+// out[i] = the sum over taps j of (line[i + j] + line[i + h - j]) * taps[j], added in tap order
+// from zero, for i < n. Where SSE is at hand, runs of 16 outputs keep their sums in registers across
+// all the taps instead of reading and writing every sum once per tap: the same additions in the
+// same order, so the same samples.
+void symmetricSums(float* out, const float* line, int h, const float* taps, int numTaps, int n) noexcept
+{
+    int i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    for (; i + 16 <= n; i += 16)
+    {
+        __m128 a0 = _mm_setzero_ps(), a1 = _mm_setzero_ps(), a2 = _mm_setzero_ps(), a3 = _mm_setzero_ps();
+        for (int j = 0; j < numTaps; ++j)
+        {
+            const __m128 t = _mm_set1_ps(taps[j]);
+            const float* older = line + i + j;
+            const float* newer = line + i + h - j;
+            a0 = _mm_add_ps(a0, _mm_mul_ps(_mm_add_ps(_mm_loadu_ps(older), _mm_loadu_ps(newer)), t));
+            a1 = _mm_add_ps(a1, _mm_mul_ps(_mm_add_ps(_mm_loadu_ps(older + 4), _mm_loadu_ps(newer + 4)), t));
+            a2 = _mm_add_ps(a2, _mm_mul_ps(_mm_add_ps(_mm_loadu_ps(older + 8), _mm_loadu_ps(newer + 8)), t));
+            a3 = _mm_add_ps(a3, _mm_mul_ps(_mm_add_ps(_mm_loadu_ps(older + 12), _mm_loadu_ps(newer + 12)), t));
+        }
+        _mm_storeu_ps(out + i, a0);
+        _mm_storeu_ps(out + i + 4, a1);
+        _mm_storeu_ps(out + i + 8, a2);
+        _mm_storeu_ps(out + i + 12, a3);
+    }
+#endif
+    for (; i < n; ++i)
+    {
+        float acc = 0.0f;
+        for (int j = 0; j < numTaps; ++j)
+            acc += (line[i + j] + line[i + h - j]) * taps[j];
+        out[i] = acc;
+    }
+}
+
 // Moves the last `history` samples of a line to its front, ready for the next block.
 void keepHistory(std::vector<float>& line, int history, int n)
 {
@@ -75,16 +115,7 @@ void HalfBandOversampler::processSamplesUp(const float* const* input, int numCha
 
         // Output 2i: the symmetric pairs around input i, summed in the filter's order.
         float* acc = scratch.data();
-        for (int i = 0; i < n; ++i)
-            acc[i] = 0.0f;
-        for (int j = 0; j < taps; ++j)
-        {
-            const float t = upTaps[(size_t)j];
-            const float* older = line + j;
-            const float* newer = line + h - j;
-            for (int i = 0; i < n; ++i)
-                acc[i] += (older[i] + newer[i]) * t;
-        }
+        symmetricSums(acc, line, h, upTaps.data(), taps, n);
         // Output 2i + 1: the centre tap alone.
         const float* centre = line + (h + 1) / 2;
         for (int i = 0; i < n; ++i)
@@ -113,16 +144,7 @@ void HalfBandOversampler::processSamplesDown(float* const* output, int numChanne
         }
 
         float* out = output[c];
-        for (int i = 0; i < n; ++i)
-            out[i] = 0.0f;
-        for (int j = 0; j < taps; ++j)
-        {
-            const float t = downTaps[(size_t)j];
-            const float* older = line + j;
-            const float* newer = line + h - j;
-            for (int i = 0; i < n; ++i)
-                out[i] += (older[i] + newer[i]) * t;
-        }
+        symmetricSums(out, line, h, downTaps.data(), taps, n);
         for (int i = 0; i < n; ++i)
             out[i] += odd[i] * downCentre;
 

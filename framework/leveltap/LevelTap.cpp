@@ -16,25 +16,36 @@ void LevelTap::Levels::push(const juce::AudioBuffer<float>& buffer, int numChann
         return;
 
     const bool clear = buffer.hasBeenCleared();
+    float p[2] = {0.0f, 0.0f};
+    double sum[2] = {0.0, 0.0};
+    if (!clear)
+    {
+        // Both channels in one pass: each sum still adds its squares one by one in order (the same
+        // reading), but the two chains of additions overlap.
+        const float* data[2] = {buffer.getReadPointer(0), buffer.getReadPointer(std::min(1, available - 1))};
+        if (slots == 2)
+            for (int i = 0; i < n; ++i)
+            {
+                p[0] = std::max(p[0], std::abs(data[0][i]));
+                p[1] = std::max(p[1], std::abs(data[1][i]));
+                sum[0] += (double)(data[0][i] * data[0][i]);
+                sum[1] += (double)(data[1][i] * data[1][i]);
+            }
+        else
+            for (int i = 0; i < n; ++i)
+            {
+                p[0] = std::max(p[0], std::abs(data[0][i]));
+                sum[0] += (double)(data[0][i] * data[0][i]);
+            }
+    }
+
     for (int c = 0; c < slots; ++c)
     {
-        const float* data = buffer.getReadPointer(std::min(c, available - 1));
-
-        float p = 0.0f;
-        double sum = 0.0;
-        if (!clear)
-        {
-            for (int i = 0; i < n; ++i)
-                p = std::max(p, std::abs(data[i]));
-            for (int i = 0; i < n; ++i)
-                sum += (double)(data[i] * data[i]);
-        }
-
         // Raised by load, compare and store: the reader is the only other party and
         // only ever lowers it to zero, so a lost race costs one reading, never a wait.
-        if (p > peak[c].load(std::memory_order_relaxed))
-            peak[c].store(p, std::memory_order_relaxed);
-        rms[c].store(clear ? 0.0f : (float)std::sqrt(sum / n), std::memory_order_relaxed);
+        if (p[c] > peak[c].load(std::memory_order_relaxed))
+            peak[c].store(p[c], std::memory_order_relaxed);
+        rms[c].store(clear ? 0.0f : (float)std::sqrt(sum[c] / n), std::memory_order_relaxed);
     }
 }
 

@@ -11,9 +11,11 @@ namespace korrin
     PlainArith is single precision with the C library's functions and true divisions: the
     straightforward computation, kept as the witness the tests measure the others by.
     ExactArith is the same steps in double precision: the tests' reference, never shipped.
-    ShippedArith is single precision with inline functions that give the library's values to within
-    a few units in the last place and, in the passes off the feedback loop, run several samples per
-    SIMD lane; divisions by a value whose reciprocal is at hand become multiplications.
+    ShippedArith is single precision but for the input high-pass, which runs in double, with small
+    state flushed once per span rather than on every step, and inline functions that give the
+    library's values to within a few units in the last place (the feedback loop's tanh near zero to
+    within 1e-6) and, in the passes off the feedback loop, run several samples per SIMD lane;
+    divisions by a value whose reciprocal is at hand become multiplications.
 
     Each build offers scalar functions for the feedback loop and in-place functions over a span for
     the passes that have no feedback (the "All" gain detector's inputs, the output saturation).
@@ -22,6 +24,8 @@ template <typename R> struct LibraryArith
 {
     using Real = R;
     static constexpr bool fuseInputHalf = false; // the passes as written, one after the other
+    static constexpr bool flushEachStep = true;  // small state flushed to zero as each step stores it
+    static constexpr bool highPassInDouble = true; // the input high-pass in the build's own type
 
     static R tanh(R x) noexcept { return std::tanh(x); }
     static R exp(R x) noexcept { return std::exp(x); }
@@ -141,14 +145,29 @@ struct ShippedArith
 {
     using Real = float;
     static constexpr bool fuseInputHalf = true; // the input filters run inside the feedback loop
+    /** Small state is flushed to zero once per span, not on every step: off the feedback loop's
+        chain and the output filters'. */
+    static constexpr bool flushEachStep = false;
+    /** The 6.7 Hz input high-pass in double. Its poles sit so close to z = 1 that float coefficients
+        move its low-frequency response; that, not the arithmetic of the steps, is most of a float
+        build's distance from the exact one. In double the shipped build stays within about -80 dBFS
+        of the exact build (the plain build: -37 to -73 dBFS), at no cost: the input half runs in
+        the shadow of the feedback loop. */
+    static constexpr bool highPassInDouble = true;
 
-    /** tanh on the feedback loop: the polynomial near zero, else 1 - 2 / (e^2|x| + 1) through the
-        library's expf, which is faster than tanhf (that goes through expm1f); +-1 from |x| = 9. */
+    /** tanh on the feedback loop: the Taylor polynomial through x^9 near zero (two multiplications
+        fewer on the chain than FastMath's; the first term left out is 1e-6 of the result at 0.4 and
+        falls as x^10 below), else 1 - 2 / (e^2|x| + 1) through the library's expf, which is faster
+        than tanhf (that goes through expm1f); +-1 from |x| = 9. */
     static float tanh(float x) noexcept
     {
         const float a = std::abs(x);
         if (a < 0.4f)
-            return FastMath::tanhNearZero(x);
+        {
+            const float z = x * x;
+            const float p = (0.33333334f - 0.13333334f * z) + (0.053968254f - 0.021869488f * z) * (z * z);
+            return x - x * z * p;
+        }
         const float r = a >= 9.0f ? 1.0f : 1.0f - 2.0f / (std::exp(2.0f * a) + 1.0f); // NaN stays NaN
         return std::copysign(r, x);
     }
@@ -168,10 +187,34 @@ struct ShippedArith
     static float div(float a, float /*b*/, float reciprocalOfB) noexcept { return a * reciprocalOfB; }
 
     // Over a span: the branch-free functions, several samples per SIMD lane.
+    /** tanh over a span. Where the whole span takes one branch of FastMath::tanh (the level terms
+        of a compressing signal sit at +-1, the output saturation's arguments near zero), only that
+        branch is computed: the same values for a fraction of the work. */
     static void tanh(float* x, int n) noexcept
     {
+        // The smallest and largest magnitude by their bit patterns, which order like the values for
+        // magnitudes (NaN above infinity): integer minima and maxima, which vectorise.
+        std::int32_t least = 0x7fffffff, most = 0;
         for (int i = 0; i < n; ++i)
-            x[i] = FastMath::tanh(x[i]);
+        {
+            std::int32_t bits;
+            std::memcpy(&bits, &x[i], sizeof bits);
+            bits &= 0x7fffffff;
+            least = bits < least ? bits : least;
+            most = bits > most ? bits : most;
+        }
+        constexpr std::int32_t nine = 0x41100000, nearZero = 0x3ecccccd, infinity = 0x7f800000; // 9, 0.4f, inf
+        const bool allSaturated = least >= nine && most <= infinity;
+        const bool allNearZero = most < nearZero;
+        if (allSaturated)
+            for (int i = 0; i < n; ++i)
+                x[i] = std::copysign(1.0f, x[i]);
+        else if (allNearZero)
+            for (int i = 0; i < n; ++i)
+                x[i] = FastMath::tanhNearZero(x[i]);
+        else
+            for (int i = 0; i < n; ++i)
+                x[i] = FastMath::tanh(x[i]);
     }
     static void log1p(float* x, int n) noexcept
     {

@@ -171,6 +171,7 @@ private:
     void outputFilters(float* const* channels, int start, const Real* outCube, const Real* outSquare,
                        const Real (*so)[span], int numChannels, int length);
     void updateCoefficients();
+    void flushState(int numChannels) noexcept;
     void snapSmoothers();
     std::array<const Smoother*, numControls> smoothers() const
     {
@@ -210,7 +211,8 @@ private:
 
     // Above about 350 kHz the 6.7 Hz high-pass's poles sit closer to z = 1 than float coefficients
     // can resolve: rounded to float the filter lands on or outside the unit circle and the output
-    // runs away. There, and only there, the high-pass runs with double coefficients and state.
+    // runs away. There the high-pass runs with double coefficients and state, and at every rate in
+    // the builds that choose to (Arith::highPassInDouble).
     bool hpWide = false;
     double hpWideB0 = 1, hpWideB1 = 0, hpWideB2 = 0, hpWideA1 = 0, hpWideA2 = 0;
     double hpWideState[maxChannels][2]{};

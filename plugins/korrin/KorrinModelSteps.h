@@ -31,6 +31,16 @@ template <> inline float flush(float v)
 }
 #endif
 
+// A state value as a step stores it: flushed on every step in the builds that do so, as it is in
+// the others (those flush their state once per span instead, see BasicKorrinModel::flushState).
+template <typename Arith, typename R> inline R stored(R v)
+{
+    if constexpr (Arith::flushEachStep)
+        return flush(v);
+    else
+        return v;
+}
+
 // One-pole coefficient for a time constant in seconds; a non-positive time follows at once.
 inline double onePole(double t, double fs)
 {
@@ -38,9 +48,9 @@ inline double onePole(double t, double fs)
 }
 
 // Colour shaper: a slow bias tracker bends the signal by its square and cube.
-template <typename R> inline R shape(R v, R& tracker, R trackerCoef, R trackerGain, R cube, R square)
+template <typename Arith, typename R> inline R shape(R v, R& tracker, R trackerCoef, R trackerGain, R cube, R square)
 {
-    tracker = flush(tracker + (v - tracker) * trackerCoef);
+    tracker = stored<Arith>(tracker + (v - tracker) * trackerCoef);
     const R t = std::clamp(tracker * trackerGain, R(-8), R(8));
     const R t2 = t * t;
     const R t3 = t2 * t;
@@ -67,6 +77,8 @@ template <typename Arith> void BasicKorrinModel<Arith>::reset()
 {
     for (auto& s : state)
         s = ChannelState{};
+    for (auto& w : hpWideState)
+        w[0] = w[1] = 0.0;
     envelope = 0;
     reservoir = 0;
     average = 0;
@@ -158,7 +170,7 @@ template <typename Arith> void BasicKorrinModel<Arith>::updateCoefficients()
     hpA2 = (Real)((1.0 - alpha) / n);
 
     // Stable only while 1 + a2 > |a1|; the ideal margin is about w squared.
-    hpWide = (1.0 + (double)hpA2) - std::abs((double)hpA1) <= 0.0;
+    hpWide = Arith::highPassInDouble || (1.0 + (double)hpA2) - std::abs((double)hpA1) <= 0.0;
     hpWideB0 = (1.0 + cosw) / 2.0 / n;
     hpWideB1 = -(1.0 + cosw) / n;
     hpWideB2 = hpWideB0;
@@ -270,7 +282,7 @@ void BasicKorrinModel<Arith>::runSpan(float* const* channels, int nc, int start,
             if (grWeight > R(0))
                 e += grWeight * R(8.685889f) * grTerm[i];
             detector += (e - detector) * (e > detector ? riseCoef : fallCoef);
-            detector = flush(detector);
+            detector = stored<Arith>(detector);
 
             const R f = all ? restDb - detector : R(0);
             R from = offsetDb;
@@ -279,7 +291,7 @@ void BasicKorrinModel<Arith>::runSpan(float* const* channels, int nc, int start,
                 firstSample = false;
                 from = f;
             }
-            offsetDb = flush(from + (f - from) * smoothCoef);
+            offsetDb = stored<Arith>(from + (f - from) * smoothCoef);
             allGainAt[i] = offsetDb;
         }
         allGainDetector = detector;
@@ -336,6 +348,27 @@ void BasicKorrinModel<Arith>::runSpan(float* const* channels, int nc, int start,
         outputFilters<1>(channels, start, outCube, outSquare, g, nc, len);
     else
         outputFilters<0>(channels, start, outCube, outSquare, g, nc, len);
+
+    if constexpr (!Arith::flushEachStep)
+        flushState(nc);
+}
+
+// The flush of the state that the steps store, once per span, for the builds that skip it on every
+// step. Within a span the state decays by far less than from 1e-20 to the denormal range, except
+// where the input is silent and then the audio path's flush-to-zero mode takes over; the values
+// differ from per-step flushing by less than 1e-20.
+template <typename Arith> void BasicKorrinModel<Arith>::flushState(int nc) noexcept
+{
+    using korrin::detail::flush;
+    for (int c = 0; c < nc; ++c)
+    {
+        auto& s = state[c];
+        for (Real* v : {&s.inputDcY, &s.inputTracker, &s.outputDcY, &s.outputTracker, &s.sideChainHpY,
+                        &s.sideChainLp, &s.subsonicY})
+            *v = flush(*v);
+    }
+    for (Real* v : {&envelope, &reservoir, &average, &allGainDetector, &allGainOffsetDb})
+        *v = flush(*v);
 }
 
 // 2, 3e-g, 4. The feedback loop: the gain cell works from the previous sample's reduction. Its
@@ -369,6 +402,7 @@ void BasicKorrinModel<Arith>::feedbackLoop(float* const* channels, int start, co
     for (int c = 0; c < nc; ++c)
         sides[c] = {state[c].sideChainHpX, state[c].sideChainHpY, state[c].sideChainLp};
     R env = envelope, res = reservoir, avg = average, gr = grLinear;
+    const bool offsetGr = grOffset != R(0);
 
     for (int i = 0; i < len; ++i)
     {
@@ -381,8 +415,12 @@ void BasicKorrinModel<Arith>::feedbackLoop(float* const* channels, int start, co
         }
 
         const R D = R(1) + gr;
-        const R invD = R(1) / D; // used by the builds that multiply instead of dividing
         const R k = std::sqrt(gr) * H[i] * fetNonlinearity;
+        // The reciprocal, for the builds that multiply instead of dividing, only where it is used:
+        // a division that waits for nothing still takes the divider from the chain's roots.
+        R invD = R(1);
+        if (k == R(0))
+            invD = R(1) / D;
 
         R lv = 0;
         for (int c = 0; c < nc; ++c)
@@ -390,7 +428,8 @@ void BasicKorrinModel<Arith>::feedbackLoop(float* const* channels, int start, co
             const R vi = v[c][i];
 
             // FET cell: the root of k*g^2 + D*g = v.
-            const R gc = k != R(0) ? R(2) * vi / (std::sqrt(std::max(R(1e-12f), D * D + R(4) * k * vi)) + D)
+            // 4k times v as k times 4v (scaling by 4 is exact): one multiplication after k, not two.
+            const R gc = k != R(0) ? R(2) * vi / (std::sqrt(std::max(R(1e-12f), D * D + k * (R(4) * vi))) + D)
                                    : Arith::div(vi, D, invD);
             g[c][i] = gc;
 
@@ -400,12 +439,12 @@ void BasicKorrinModel<Arith>::feedbackLoop(float* const* channels, int start, co
             {
                 const R u = sc - side.hpX + sideChainHpPole * side.hpY;
                 side.hpX = sc;
-                side.hpY = flush(u);
+                side.hpY = stored<Arith>(u);
                 sc = u;
             }
             if (sideChainLowPass)
             {
-                side.lp = flush(side.lp + (sc - side.lp) * sideChainLpCoef);
+                side.lp = stored<Arith>(side.lp + (sc - side.lp) * sideChainLpCoef);
                 sc = side.lp;
             }
             lv = std::max(lv, std::abs(sc));
@@ -416,13 +455,12 @@ void BasicKorrinModel<Arith>::feedbackLoop(float* const* channels, int start, co
             drive += allDrive * E[i] * lv;
         const R target = detectorLimit * Arith::tanh(Arith::div(drive, detectorLimit, invDetectorLimit));
 
-        if (target > env)
-        {
-            R up = (target - env) * attackCoef;
-            if (slewPerSample > R(0) && up > slewPerSample)
-                up = slewPerSample;
-            env += up;
-        }
+        // The attack only ever raises the envelope: a rise of zero below the target (the same sums
+        // as a branch on target > env, without its mispredictions on the serial chain).
+        R up = std::max(R(0), (target - env) * attackCoef);
+        if (slewPerSample > R(0))
+            up = std::min(up, slewPerSample);
+        env += up;
         env -= env * releaseCoef;
 
         // Charge shared with a reservoir; flowing back, it lengthens the release after long compression.
@@ -430,17 +468,20 @@ void BasicKorrinModel<Arith>::feedbackLoop(float* const* channels, int start, co
         env -= q;
         res += Arith::div(q, reservoirCapacity, invReservoirCapacity);
         res -= res * reservoirLeakCoef;
-        env = flush(env);
-        res = flush(res);
+        env = stored<Arith>(env);
+        res = stored<Arith>(res);
 
         avg += (env - avg) * (env > avg ? averageRiseCoef : averageFallCoef);
-        avg = flush(avg);
+        avg = stored<Arith>(avg);
 
         R P = averageWeight;
         if (allAverageWeight >= R(0) && E[i] != R(0))
             P = averageWeight + E[i] * (allAverageWeight - averageWeight);
 
-        R u = Arith::div(env + P * avg - grOffset, kn, invKnee);
+        R s = env + P * avg;
+        if (offsetGr) // subtracting zero changes nothing: left off the chain
+            s -= grOffset;
+        R u = Arith::div(s, kn, invKnee);
         if (!(u > R(20)))
             u = Arith::log1p(Arith::exp(u));
         gr = grScale * Arith::pow(kn * u, grExponent);
@@ -487,10 +528,10 @@ inline typename BasicKorrinModel<Arith>::Real BasicKorrinModel<Arith>::inputStep
 
     R vi = y - s.inputDcX + inputDcPole * s.inputDcY;
     s.inputDcX = y;
-    s.inputDcY = flush(vi);
+    s.inputDcY = stored<Arith>(vi);
 
     if (inCube != R(0) || inSquare != R(0))
-        vi = shape(vi, s.inputTracker, trackerCoef, R(tuning.trackerGain), inCube, inSquare);
+        vi = shape<Arith>(vi, s.inputTracker, trackerCoef, R(tuning.trackerGain), inCube, inSquare);
     return vi;
 }
 
@@ -527,14 +568,14 @@ void BasicKorrinModel<Arith>::outputFilters(float* const* channels, int start, c
             const R x = so[c][i];
             R w = x - k.dcX + dcPole * k.dcY;
             k.dcX = x;
-            k.dcY = flush(w);
+            k.dcY = stored<Arith>(w);
 
             if (outCube[i] != R(0) || outSquare[i] != R(0))
-                w = shape(w, k.tracker, tc, trackerGain, outCube[i], outSquare[i]);
+                w = shape<Arith>(w, k.tracker, tc, trackerGain, outCube[i], outSquare[i]);
 
             const R z = w - k.subX + subPole * k.subY;
             k.subX = w;
-            k.subY = flush(z);
+            k.subY = stored<Arith>(z);
             out[c][i] = (float)z;
         }
     }

@@ -48,6 +48,42 @@ TEST(KorrinFastMath, FunctionsWithinAFewUlps)
     EXPECT_TRUE(std::isnan(FastMath::tanh(std::numeric_limits<float>::quiet_NaN())));
 }
 
+// Over a span the shipped tanh computes only the branch the whole span takes: the values must be
+// those of the branch-free function, whichever spans take which path (NaN and infinities included).
+TEST(KorrinFastMath, SpanTanhAsTheBranchFreeFunction)
+{
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    std::mt19937 rng(5);
+    const struct
+    {
+        const char* name;
+        float low, high;
+    } ranges[] = {{"saturated", 9.0f, 200.0f}, {"near zero", 0.0f, 0.3999f}, {"mixed", 0.0f, 12.0f},
+                  {"edges", 0.39f, 9.01f}, {"just short of saturation", 8.0f, 8.9999f},
+                  {"just off zero", 0.4f, 0.45f}};
+    for (const auto& r : ranges)
+        for (const float odd : {0.0f, 9.0f, 0.4f, inf, nan, 1e-30f})
+        {
+            SCOPED_TRACE(testing::Message() << r.name << ", one of " << odd);
+            std::uniform_real_distribution<float> magnitude(r.low, r.high);
+            float x[32], y[32];
+            for (int i = 0; i < 32; ++i)
+                x[i] = (i % 3 == 0 ? -1.0f : 1.0f) * magnitude(rng);
+            x[17] = odd;
+            x[5] = -odd;
+            std::copy(x, x + 32, y);
+            korrin::ShippedArith::tanh(y, 32);
+            for (int i = 0; i < 32; ++i)
+            {
+                const float expected = korrin::FastMath::tanh(x[i]);
+                if (std::isnan(expected))
+                    EXPECT_TRUE(std::isnan(y[i])) << x[i];
+                else
+                    EXPECT_EQ(y[i], expected) << x[i];
+            }
+        }
+}
+
 namespace
 {
 struct Case
@@ -184,6 +220,11 @@ TEST(KorrinFastModel, AsFaithfulAsThePlainBuild)
             EXPECT_LE(grShipped, std::max(2.0 * grPlain, 1e-4)) << "plain " << grPlain << " dB";
             EXPECT_TRUE(verdict.holds) << "shipped " << shipped.fullBandDb << " / " << shipped.audibleDb
                                        << " dBFS, plain " << plain.fullBandDb << " / " << plain.audibleDb << " dBFS";
+            // With its input high-pass in double the shipped build follows the exact one far more
+            // closely than the plain build does (-37 to -73 dBFS here); a float high-pass, or a
+            // function approximated more crudely, shows here first.
+            EXPECT_LT(shipped.fullBandDb, -75.0);
+            EXPECT_LT(shipped.audibleDb, -75.0);
             worstMargin = std::min(worstMargin, verdict.marginDb);
             std::printf("%-40s %6.0f Hz  shipped %7.1f / %7.1f  plain %7.1f / %7.1f dBFS  margin %5.2f dB  "
                         "meter %.1e / %.1e dB\n",

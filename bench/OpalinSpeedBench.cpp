@@ -1,11 +1,7 @@
-// Opalin's processBlock against the same processor running the plain float build of the model,
-// interleaved in one run so both see the same machine: the speed-up is the ratio of the two.
+// Opalin's processBlock against the same processor running the plain float build of its model,
+// compressing (Peak Reduction 60).
+#include "ModelSpeedUp.h"
 #include "OpalinProcessor.h"
-
-#include <benchmark/benchmark.h>
-
-#include <chrono>
-#include <cmath>
 
 namespace
 {
@@ -39,74 +35,11 @@ private:
     PlainOpalinModel plain;
 };
 
-// One processor playing a compressing stereo programme in a loop, a block per step.
-struct Player
+void opalinSpeed(benchmark::State& state)
 {
-    Player(OpalinAudioProcessor& p, double rate, int block) : processor(p), block(block)
-    {
-        // Peak Reduction 60 levels the programme by several dB.
-        auto* peakReduction = processor.apvts.getParameter("peakReduction");
-        peakReduction->setValueNotifyingHost(peakReduction->convertTo0to1(60.0f));
-        processor.setPlayConfigDetails(2, 2, rate, block);
-        processor.prepareToPlay(rate, block);
-
-        blocks = (int)std::ceil(2.0 * rate / block);
-        source.setSize(2, blocks * block);
-        buffer.setSize(2, block);
-        for (int i = 0; i < source.getNumSamples(); ++i)
-        {
-            const double t = i / rate;
-            source.setSample(0, i, (float)(0.5 * std::sin(2.0 * juce::MathConstants<double>::pi * 220.0 * t)));
-            source.setSample(1, i, (float)(0.4 * std::sin(2.0 * juce::MathConstants<double>::pi * 331.0 * t)));
-        }
-    }
-
-    // Seconds of CPU time for the next block.
-    double step()
-    {
-        for (int c = 0; c < 2; ++c)
-            buffer.copyFrom(c, 0, source, c, next * block, block);
-        next = (next + 1) % blocks;
-        const auto start = std::chrono::steady_clock::now();
-        processor.processBlock(buffer, midi);
-        benchmark::DoNotOptimize(buffer.getReadPointer(0));
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-
-    OpalinAudioProcessor& processor;
-    int block;
-    int blocks = 0;
-    int next = 0;
-    juce::AudioBuffer<float> source, buffer;
-    juce::MidiBuffer midi;
-};
-
-// Shipped and plain blocks alternate; each row times both and reports the ratio.
-void opalinSpeedUp(benchmark::State& state)
-{
-    const double rate = (double)state.range(0);
-    const int block = (int)state.range(1);
-
-    OpalinAudioProcessor shippedProcessor;
-    PlainOpalinProcessor plainProcessor;
-    Player shipped(shippedProcessor, rate, block), plain(plainProcessor, rate, block);
-
-    double shippedSeconds = 0.0, plainSeconds = 0.0;
-    for (auto _ : state)
-    {
-        shippedSeconds += shipped.step();
-        plainSeconds += plain.step();
-    }
-
-    const double audioSeconds = (double)state.iterations() * block / rate;
-    state.counters["speed_up"] = plainSeconds / shippedSeconds;
-    state.counters["rt_factor"] = audioSeconds / shippedSeconds;
-    state.counters["plain_rt_factor"] = audioSeconds / plainSeconds;
+    // Peak Reduction 60 levels the programme by several dB.
+    qx::bench::speedUp<OpalinAudioProcessor, PlainOpalinProcessor>(state, "peakReduction", 60.0f);
 }
 } // namespace
 
-BENCHMARK(opalinSpeedUp)
-    ->ArgNames({"rate", "block"})
-    ->ArgsProduct({{48000, 96000}, {512}})
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+QX_SPEED_UP_BENCHMARK(opalinSpeed);

@@ -5,6 +5,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <cmath>
 #include <limits>
 
 #include <openssl/bn.h>
@@ -79,6 +80,19 @@ bool decodeBase64(const juce::String& text, juce::MemoryBlock& into)
     return juce::Base64::convertFromBase64(out, text);
 }
 
+// A JSON number as a whole 64-bit count. JUCE hands a number too large for 64 bits over as a double,
+// and converting one outside the range is undefined: such a value, or one that is not finite, reads as 0.
+juce::int64 wholeNumber(const juce::var& value)
+{
+    if (value.isDouble())
+    {
+        const double d = value;
+        constexpr double bound = 9223372036854775808.0; // 2^63
+        return std::isfinite(d) && d >= -bound && d < bound ? (juce::int64)d : 0;
+    }
+    return (juce::int64)value;
+}
+
 Package readPackage(const juce::var& product)
 {
     const auto files = product.getProperty(juce::Identifier(manifestPlatformKey()), {});
@@ -86,7 +100,7 @@ Package readPackage(const juce::var& product)
     p.file = files.getProperty("file", {}).toString();
     p.sha256 = files.getProperty("sha256", {}).toString().toLowerCase();
     p.version = product.getProperty("version", {}).toString();
-    p.size = (juce::int64)files.getProperty("size", {});
+    p.size = wholeNumber(files.getProperty("size", {}));
     return p;
 }
 } // namespace
@@ -219,7 +233,7 @@ void parseManifest(const juce::var& json, Manifest& into)
         if (package.usable())
             into.packages[id] = package;
     }
-    into.published = (juce::int64)json.getProperty("published", {});
+    into.published = wholeNumber(json.getProperty("published", {}));
 }
 
 Manifest verifyManifest(const juce::String& body, const juce::String& modulusHex)

@@ -351,9 +351,12 @@ TEST(ManifestRead, AFileNameWithAnEmptyOrDotSegmentIsNoUsablePackage)
 
 TEST(ManifestRead, MissingOrWrongShapedPartsAddNothing)
 {
-    for (auto* json :
-         {"{}", R"({"products": []})", R"({"products": {"korrin": 5}})", R"({"products": {"korrin": {"linux": 1}}})",
-          R"({"teskar": "x", "installer": null, "published": "soon"})"})
+    for (
+        auto* json :
+        {"{}", R"({"products": []})", R"({"products": {"korrin": 5}})", R"({"products": {"korrin": {"linux": 1}}})",
+         R"({"teskar": "x", "installer": null, "published": "soon"})", R"({"published": 1e300})",
+         R"({"published": -1e300})",
+         R"({"products": {"korrin": {"linux": {"file": "k.zip", "sha256": "0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f", "size": 1e300}}}})"})
     {
         SCOPED_TRACE(json);
         qxt::Manifest m;

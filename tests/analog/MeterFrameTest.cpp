@@ -1,6 +1,7 @@
 // What a meter frame costs: kept layers are made again only when something they show changed and land on the
 // same pixels as direct drawing at any display scale; a meter tick asks for a repaint only when it shows a change.
 #include "analog/CachedLayer.h"
+#include "MeterTestStyle.h"
 #include "analog/PlateMeter.h"
 
 #include <gtest/gtest.h>
@@ -130,12 +131,7 @@ struct RepaintCounter : juce::CachedComponentImage
 
 qx::analog::PlateMeter::Style litStyle()
 {
-    qx::analog::PlateMeter::Style s;
-    s.area = {0.0f, 0.0f, 200.0f, 100.0f};
-    s.pivot = {100.0f, 150.0f};
-    s.needleLength = 120.0f;
-    s.halfSweep = 45.0f;
-    s.needleTail = 60.0f;
+    auto s = qx::test::meterTestGeometry();
     s.needleColour = juce::Colours::black;
     s.lampColour = juce::Colour(0xFFFFB54A);
     s.lampStrength = 0.95f;

@@ -1,4 +1,5 @@
 #include "WidgetStrips.h"
+#include "MeterTestStyle.h"
 #include "analog/PlateMeter.h"
 #include "analog/ReversedSlider.h"
 #include "analog/StripButton.h"
@@ -235,12 +236,7 @@ namespace
 {
 qx::analog::PlateMeter::Style meterStyle()
 {
-    qx::analog::PlateMeter::Style s;
-    s.area = {0.0f, 0.0f, 200.0f, 100.0f};
-    s.pivot = {100.0f, 150.0f};
-    s.needleLength = 120.0f;
-    s.halfSweep = 45.0f;
-    s.needleTail = 60.0f;
+    auto s = qx::test::meterTestGeometry();
     s.needleColour = juce::Colours::white;
     s.lampColour = juce::Colours::white;
     s.needleWidth = 2.0f;

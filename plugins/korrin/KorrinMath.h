@@ -25,7 +25,7 @@ template <typename R> struct LibraryArith
     using Real = R;
     static constexpr bool fuseInputHalf = false; // the passes as written, one after the other
     static constexpr bool flushEachStep = true;  // small state flushed to zero as each step stores it
-    static constexpr bool highPassInDouble = true; // the input high-pass in the build's own type
+    static constexpr bool highPassInDouble = false; // the input high-pass in the build's own type
 
     static R tanh(R x) noexcept { return std::tanh(x); }
     static R exp(R x) noexcept { return std::exp(x); }

@@ -16,12 +16,6 @@ public:
         plain.setParameters(modelParameters());
     }
 
-    void reset() override
-    {
-        KorrinAudioProcessor::reset();
-        plain.reset();
-    }
-
 private:
     void updateModel() noexcept override { plain.setParameters(modelParameters()); }
     void processModel(float* const* channels, int numChannels, int numSamples) noexcept override

@@ -17,12 +17,6 @@ public:
         plain.setParameters(modelParameters());
     }
 
-    void reset() override
-    {
-        OpalinAudioProcessor::reset();
-        plain.reset();
-    }
-
 private:
     void updateModel() noexcept override { plain.setParameters(modelParameters()); }
     void processModel(float* const* channels, int numChannels, int numSamples) noexcept override

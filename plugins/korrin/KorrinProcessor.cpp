@@ -53,7 +53,7 @@ void KorrinAudioProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
 
 void KorrinAudioProcessor::reset()
 {
-    model.reset();
+    resetModel();
     path.reset();
 }
 

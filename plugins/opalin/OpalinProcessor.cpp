@@ -51,7 +51,7 @@ void OpalinAudioProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
 
 void OpalinAudioProcessor::reset()
 {
-    model.reset();
+    resetModel();
     path.reset();
 }
 

@@ -45,10 +45,16 @@ bool jsonNestingWithin(const juce::String& text, int limit)
     // look at bytes: quotes, backslashes and brackets never hide inside longer sequences.
     const auto* p = reinterpret_cast<const unsigned char*>(text.toRawUTF8());
     int depth = 0;
+    int digits = 0;          // the length of the run of digits outside strings that ends here
     unsigned char quote = 0; // the quote of the string being read, else 0
     while (*p != 0)
     {
         const auto c = *p;
+        // JUCE's parser sums a number's digits in 64 bits without a check: a longer run would
+        // overflow (undefined, in practice wrapped to a small or negative value). 18 digits always fit.
+        digits = quote == 0 && c >= '0' && c <= '9' ? digits + 1 : 0;
+        if (digits > 18)
+            return false;
         if (c >= 0x80)
         {
             const auto length = sequenceLength(p);

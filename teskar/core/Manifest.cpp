@@ -80,8 +80,9 @@ bool decodeBase64(const juce::String& text, juce::MemoryBlock& into)
     return juce::Base64::convertFromBase64(out, text);
 }
 
-// A JSON number as a whole 64-bit count. JUCE hands a number too large for 64 bits over as a double,
-// and converting one outside the range is undefined: such a value, or one that is not finite, reads as 0.
+// A JSON number as a whole 64-bit count. JUCE hands a number written with a fraction or an exponent
+// over as a double, and converting one outside the range is undefined: such a value, or one that is
+// not finite, reads as 0. (Longer runs of digits never reach here: the outside-text scan refuses them.)
 juce::int64 wholeNumber(const juce::var& value)
 {
     if (value.isDouble())

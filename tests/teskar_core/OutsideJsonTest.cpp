@@ -74,6 +74,11 @@ TEST(JsonNesting, TheScanCountsEveryLevelTheParserWouldEnter)
         {"a minus that swallows a closing bracket", juce::String::repeatedString("[-],", 65), false},
         {"a minus at the very end", "[1, -", false},
         {"a minus before a zero byte", raw(std::string("[-\0", 3) + open65.toStdString()), false},
+        // JUCE's parser sums digits in 64 bits unchecked: 18 always fit, more may wrap.
+        {"18 digits", "[999999999999999999, -123456789012345678]", true},
+        {"digits beyond 64 bits", "[18446744073709551617]", false},
+        {"19 digits after a minus", "[-1234567890123456789]", false},
+        {"long digit runs inside a string", R"(["18446744073709551617"])", true},
     };
     for (const auto& c : cases)
     {

@@ -179,7 +179,7 @@ Result download(const Package& package, const juce::File& target, const Progress
     const auto base = serverUrl();
     if (const auto problem = serverAddressProblem(base); problem.isNotEmpty())
         return Result::failure(problem);
-    if (!isSafePackageName(package.file))
+    if (!package.usable())
         return Result::failure(noDownloadMessage());
 
     const auto stoppedMessage = Result::failure("Download stopped.");
@@ -260,12 +260,15 @@ Result installProduct(const juce::String& id, const Progress& progress)
     if (!runQuiet(platform::unpackCommand(archive, unpacked), nullptr))
         return fail("Could not unpack " + archive.getFileName() + ".");
 
-    // Checked for every bundle before any is placed: a link leading out of a bundle would carry
-    // the rest of the system into the plug-in folder. A missing bundle is reported below.
+    // Every bundle is checked before any is placed: a missing one would leave a half install, and
+    // a link leading out of a bundle would carry the rest of the system into the plug-in folder.
     for (auto& format : pluginFormats())
     {
-        const auto source = unpacked.getChildFile(product->name + format.extension);
-        if (source.isDirectory() && !source.isSymbolicLink() && !isSelfContainedBundle(source))
+        const auto bundleName = product->name + format.extension;
+        const auto source = unpacked.getChildFile(bundleName);
+        if (!source.isDirectory() || source.isSymbolicLink())
+            return fail(archive.getFileName() + " does not hold " + bundleName + ".");
+        if (!isSelfContainedBundle(source))
             return fail("Could not unpack " + archive.getFileName() + ".");
     }
 
@@ -280,8 +283,6 @@ Result installProduct(const juce::String& id, const Progress& progress)
     {
         const auto bundleName = product->name + format.extension;
         const auto source = unpacked.getChildFile(bundleName);
-        if (!source.isDirectory() || source.isSymbolicLink())
-            return fail(archive.getFileName() + " does not hold " + bundleName + ".");
 
         juce::Array<juce::File> targets;
         for (auto& path : installed.files)

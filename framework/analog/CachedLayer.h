@@ -25,6 +25,9 @@ public:
     void draw(juce::Graphics& g, const juce::Component& owner, juce::int64 key,
               const std::function<void(juce::Graphics&)>& content, bool opaque = false);
 
+    /** Forgets the image, so the next draw makes it again (for changes the key cannot see). */
+    void clear() { image = {}; }
+
     /** How many times the image was made; for tests. */
     int builds() const { return buildCount; }
 

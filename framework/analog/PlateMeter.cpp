@@ -36,6 +36,12 @@ void PlateMeter::setBackdrop(std::function<void(juce::Graphics&)> paintBackdrop)
     repaint();
 }
 
+void PlateMeter::parentSizeChanged()
+{
+    light.clear();
+    repaint();
+}
+
 void PlateMeter::timerCallback()
 {
     const auto on = !active || active();
@@ -151,6 +157,7 @@ void PlateMeter::paint(juce::Graphics& g)
             if (backdrop)
             {
                 juce::Graphics::ScopedSaveState state(lg);
+                lg.setOrigin(-Component::getPosition());
                 backdrop(lg);
             }
             paintLight(lg);

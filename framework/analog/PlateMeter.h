@@ -58,8 +58,10 @@ public:
 
     void paint(juce::Graphics& g) override;
     void timerCallback() override;
+    /** The backdrop is stretched to the owner's size, which may change while the meter's own size does not. */
+    void parentSizeChanged() override;
 
-    /** What lies under the meter (the owner's plate), painted in the meter's coordinates. With a backdrop the
+    /** What lies under the meter (the owner's plate), painted in the owner's coordinates. With a backdrop the
         meter keeps it beneath its light in one image and is opaque, so a meter frame paints nothing under it. */
     void setBackdrop(std::function<void(juce::Graphics&)> paintBackdrop);
     const std::function<void(juce::Graphics&)>& getBackdrop() const { return backdrop; }

@@ -130,12 +130,7 @@ KorrinPanel::KorrinPanel(KorrinAudioProcessor& p)
     addAndMakeVisible(meter);
     // The meter keeps the plate under it with its light, so a meter frame paints nothing of the panel.
     if (qx::analog::panelImage("korrin_plate.jpg").isValid())
-        meter.setBackdrop(
-            [this](juce::Graphics& g)
-            {
-                g.setOrigin(-meter.getBounds().getPosition());
-                paintPlate(g);
-            });
+        meter.setBackdrop([this](juce::Graphics& g) { paintPlate(g); });
 
     // The lamp opens showing the power state: an editor opened with power off must not show a lamp dying out.
     powerLamp.snapTo(powerOn() ? 1.0f : 0.0f);

@@ -76,12 +76,7 @@ OpalinPanel::OpalinPanel(OpalinAudioProcessor& p)
     addAndMakeVisible(meter);
     // The meter keeps the plate under it with its light, so a meter frame paints nothing of the panel.
     if (qx::analog::panelImage("opalin_plate.jpg").isValid())
-        meter.setBackdrop(
-            [this](juce::Graphics& g)
-            {
-                g.setOrigin(-meter.getBounds().getPosition());
-                paintPlate(g);
-            });
+        meter.setBackdrop([this](juce::Graphics& g) { paintPlate(g); });
 
     modeToggle.getProperties().set("qx_param", "mode");
     powerToggle.getProperties().set("qx_param", "power");

@@ -58,16 +58,16 @@ TEST(PanelRenders, EditorAtItsSizesAndStates)
         EXPECT_TRUE(showsThePlate(image, open.panel->getBounds()));
     }
 
-    // A knob held at the smallest size: its value bubble must stay on the panel.
+    // A knob held at the smallest size, with its value bubble, for a look by eye (that the bubble stays on the
+    // panel is checked at every size by the binding tests).
     open.setWidth(cfg.minWidth);
-    if (auto* knob = dynamic_cast<juce::Slider*>(open.controlsFor(panelProduct().controls[0].paramID)[0]))
-    {
-        const auto middle = knob->getLocalBounds().getCentre().toFloat();
-        knob->mouseDown(mouseAt(*knob, middle, middle));
-        render(open, "bubble");
-        knob->mouseUp(mouseAt(*knob, middle, middle));
-        pumpMessages(400);
-    }
+    auto* knob = dynamic_cast<juce::Slider*>(open.controlsFor(panelProduct().controls[0].paramID)[0]);
+    ASSERT_NE(knob, nullptr);
+    const auto middle = knob->getLocalBounds().getCentre().toFloat();
+    knob->mouseDown(mouseAt(*knob, middle, middle));
+    render(open, "bubble");
+    knob->mouseUp(mouseAt(*knob, middle, middle));
+    pumpMessages(400);
 
     open.setWidth(cfg.baseWidth);
     open.shell().toggleDrawer();

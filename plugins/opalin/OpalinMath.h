@@ -7,21 +7,6 @@
 /** Small numeric helpers of the leveler, for every number kind it is built in. */
 namespace qx::opalin
 {
-/** x^e, with the whole exponents the tuning uses (2, 4, 6) taken by repeated
-    multiplication and an exponent of 1 returning x itself. */
-template <typename R> inline R powKnee(R x, R e)
-{
-    if (e == R(1))
-        return x;
-    if (e == R(2))
-        return x * x;
-    if (e == R(4))
-        return x * x * x * x;
-    if (e == R(6))
-        return x * x * x * x * x * x;
-    return std::pow(x, e);
-}
-
 /** The magnitude below which softClip() is exactly the identity in float:
     there |x|^p stays below 2^-26, so 1 + |x|^p rounds to 1, whose root is 1.
     0 (no shortcut) when p is not positive. */
@@ -250,8 +235,8 @@ struct NearTanh
         if (set && std::abs(d) <= 0.05)
         {
             const double d2 = d * d;
-            const double td = d + (d * d2) * ((-1.0 / 3.0 + d2 * (2.0 / 15.0)) +
-                                              (d2 * d2) * (-17.0 / 315.0 + d2 * (62.0 / 2835.0)));
+            const double td =
+                d + (d * d2) * ((-1.0 / 3.0 + d2 * (2.0 / 15.0)) + (d2 * d2) * (-17.0 / 315.0 + d2 * (62.0 / 2835.0)));
             return (value + td) / (1.0 + value * td);
         }
         base = x;

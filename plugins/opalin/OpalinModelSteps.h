@@ -74,7 +74,7 @@ template <typename R> inline R signedPeak(const R* values, int count)
 }
 
 // x^e for an exponent fixed over a call: the whole exponents 2, 4 and 6 by repeated
-// multiplication and 1 as x itself (the same values as powKnee), chosen once; other exponents
+// multiplication and 1 as x itself, chosen once; other exponents
 // by the library's pow, or the quick kind's own for positive x.
 template <bool quick, typename R> struct KneePower
 {
@@ -535,16 +535,16 @@ typename BasicOpalinModel<A>::Real BasicOpalinModel<A>::process(Sample* const* c
                                 const R delta = ((tz + R(1)) * w * leak * z + z - r) * slope;
                                 y = z - delta;
                                 step = 1;
-                                const R e = delta * (R(1) / z);
+                                const R rel = delta * (R(1) / z); // delta relative to z
                                 if (std::abs(delta) > R(1.0e-6f) * std::abs(y) &&
-                                    std::abs(e) <= R(qx::opalin::BinomialPower::range))
+                                    std::abs(rel) <= R(qx::opalin::BinomialPower::range))
                                 {
                                     const R leakTz = wK * tz;
-                                    const R secondSlope = slope * (R(1) + slope * leakTz * (kneeN + R(1)) * kneeN * e);
-                                    const R e2 = e * e;
-                                    const R upper = e2 * ((leakSeries.b[2] + leakSeries.b[3] * e) +
-                                                          e2 * ((leakSeries.b[4] + leakSeries.b[5] * e) +
-                                                                e2 * (leakSeries.b[6] + leakSeries.b[7] * e)));
+                                    const R secondSlope = slope * (R(1) + slope * leakTz * (kneeN + R(1)) * kneeN * rel);
+                                    const R r2 = rel * rel;
+                                    const R upper = r2 * ((leakSeries.b[2] + leakSeries.b[3] * rel) +
+                                                          r2 * ((leakSeries.b[4] + leakSeries.b[5] * rel) +
+                                                                r2 * (leakSeries.b[6] + leakSeries.b[7] * rel)));
                                     const R delta2 = leakTz * z * upper * secondSlope;
                                     y = y - delta2;
                                     step = std::abs(delta2) <= R(1.0e-6f) * std::abs(y) ? 4 : 2;

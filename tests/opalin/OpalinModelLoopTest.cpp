@@ -1,7 +1,6 @@
 // The model's sample loop runs in spans (a detector pass, then an output pass over the span) and
 // the shipped build takes its output stage several samples at a time: how the host cuts the audio
 // into calls must not change a single float, in either float build.
-#include "OpalinModelRunner.h"
 #include "OpalinModelTestUtil.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-// qx_moduleinfo <bundle> <version> [<output file>]
+// qx_moduleinfo <bundle> <version>
 //
-// Writes a VST3 bundle's module info (by default <bundle>/Contents/Resources/moduleinfo.json) from what the
+// Writes a VST3 bundle's module info (<bundle>/Contents/Resources/moduleinfo.json) from what the
 // built module's own factory reports, so the file cannot disagree with the binary beside it. Runs after each
 // plug-in is linked; a module that does not load or whose factory does not answer fails the build.
 #include "FactoryReader.h"
@@ -49,14 +49,14 @@ bool replaceFile(const fs::path& target, const std::string& text, std::string& e
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 && argc != 4)
-        return fail("usage: qx_moduleinfo <bundle> <version> [<output file>]");
+    if (argc != 3)
+        return fail("usage: qx_moduleinfo <bundle> <version>");
 
     std::error_code ec;
     const auto bundle = fs::canonical(argv[1], ec);
     if (ec || !fs::is_directory(bundle))
         return fail(std::string("no bundle at ") + argv[1]);
-    const auto output = argc == 4 ? fs::path(argv[3]) : bundle / "Contents" / "Resources" / "moduleinfo.json";
+    const auto output = bundle / "Contents" / "Resources" / "moduleinfo.json";
 
     qx::moduleinfo::ModuleInfo info;
     info.name = bundle.stem().string();

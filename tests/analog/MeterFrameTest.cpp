@@ -1,8 +1,9 @@
 // What a meter frame costs: kept layers are made again only when something they show changed and land on the
 // same pixels as direct drawing at any display scale; a meter tick asks for a repaint only when it shows a change.
-#include "analog/CachedLayer.h"
 #include "MeterTestStyle.h"
+#include "analog/CachedLayer.h"
 #include "analog/PlateMeter.h"
+#include "support/Renders.h"
 
 #include <gtest/gtest.h>
 
@@ -31,31 +32,6 @@ struct LayerOwner : juce::Component
                    });
     }
 };
-
-/** Paints `top` and its children as a window does at `displayScale`: one uniform scale from the top. */
-juce::Image paintWindow(juce::Component& top, float displayScale)
-{
-    juce::Image image(juce::Image::ARGB, juce::roundToInt(float(top.getWidth()) * displayScale),
-                      juce::roundToInt(float(top.getHeight()) * displayScale), true);
-    juce::Graphics g(image);
-    g.addTransform(juce::AffineTransform::scale(displayScale));
-    top.paintEntireComponent(g, true);
-    return image;
-}
-
-int largestDifference(const juce::Image& a, const juce::Image& b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto ca = a.getPixelAt(x, y), cb = b.getPixelAt(x, y);
-            largest =
-                juce::jmax(largest, std::abs(ca.getRed() - cb.getRed()), std::abs(ca.getGreen() - cb.getGreen()),
-                           juce::jmax(std::abs(ca.getBlue() - cb.getBlue()), std::abs(ca.getAlpha() - cb.getAlpha())));
-        }
-    return largest;
-}
 
 struct Window
 {
@@ -96,7 +72,7 @@ TEST(CachedLayer, MadeAgainOnlyWhenSizeScaleOrKeyChange)
         SCOPED_TRACE(step.what);
         step.change();
         for (int i = 0; i < 3; ++i)
-            paintWindow(w.top, step.displayScale);
+            qx::test::paintWindow(w.top, step.displayScale);
         EXPECT_EQ(w.owner.contentPaints, step.paintsAfter);
     }
     qx::analog::setLayersKept(true);
@@ -109,11 +85,11 @@ TEST(CachedLayer, LandsOnTheSamePixelsAsDirectDrawing)
         {
             SCOPED_TRACE(at.toString() + " at " + juce::String(displayScale));
             Window w(at);
-            const auto kept = paintWindow(w.top, displayScale);
+            const auto kept = qx::test::paintWindow(w.top, displayScale);
             qx::analog::setLayersKept(false);
-            const auto direct = paintWindow(w.top, displayScale);
+            const auto direct = qx::test::paintWindow(w.top, displayScale);
             qx::analog::setLayersKept(true);
-            EXPECT_LE(largestDifference(kept, direct), 2);
+            EXPECT_LE(qx::test::compareImages(kept, direct, 2).largest, 2);
         }
 }
 

@@ -18,36 +18,11 @@ namespace
 // lamp light mid-fade (five blended fills) moves a handful of pixels by 4.
 constexpr int tolerance = 4;
 
-struct Difference
-{
-    int largest = 0;        // largest difference of one channel, 0..255
-    int pixels = 0;         // pixels with any channel beyond the tolerance
-    juce::Point<int> where; // the first of them
-};
-
-Difference compare(const juce::Image& a, const juce::Image& b)
-{
-    Difference d;
-    const juce::Image::BitmapData pa(a, juce::Image::BitmapData::readOnly), pb(b, juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto ca = pa.getPixelColour(x, y), cb = pb.getPixelColour(x, y);
-            const int worst =
-                juce::jmax(std::abs(ca.getRed() - cb.getRed()), std::abs(ca.getGreen() - cb.getGreen()),
-                           std::abs(ca.getBlue() - cb.getBlue()), std::abs(ca.getAlpha() - cb.getAlpha()));
-            if (worst > tolerance && d.pixels++ == 0)
-                d.where = {x, y};
-            d.largest = juce::jmax(d.largest, worst);
-        }
-    return d;
-}
-
 void expectSame(const juce::Image& image, const juce::Image& reference, const juce::String& what)
 {
     ASSERT_TRUE(reference.isValid()) << what;
     ASSERT_EQ(image.getBounds(), reference.getBounds()) << what;
-    const auto d = compare(image, reference);
+    const auto d = qx::test::compareImages(image, reference, tolerance);
     EXPECT_EQ(d.pixels, 0) << what << ": " << d.pixels << " pixels differ by more than " << tolerance << ", first at "
                            << d.where.toString() << ", largest difference " << d.largest;
 }
@@ -88,26 +63,9 @@ constexpr float readings[] = {-60.0f, -10.0f, -3.0f, 0.0f, 3.0f, 10.0f};
     draws it (one uniform scale), then the panel's part cut out. */
 juce::Image snapshot(juce::Component& editor, juce::Component& panel, float displayScale)
 {
-    const auto w = juce::roundToInt(float(editor.getWidth()) * displayScale);
-    const auto h = juce::roundToInt(float(editor.getHeight()) * displayScale);
-    juce::Image image(juce::Image::ARGB, w, h, true);
-    {
-        juce::Graphics g(image);
-        g.addTransform(juce::AffineTransform::scale(displayScale));
-        editor.paintEntireComponent(g, true);
-    }
+    const auto image = qx::test::paintWindow(editor, displayScale);
     const auto area = (editor.getLocalArea(&panel, panel.getLocalBounds()).toFloat() * displayScale).toNearestInt();
     return image.getClippedImage(area.getIntersection(image.getBounds())).createCopy();
-}
-
-void writePng(const juce::Image& image, const juce::String& name)
-{
-    auto file = renderFolder().getChildFile("pixels").getChildFile(name);
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    ASSERT_TRUE(out.openedOk()) << file.getFullPathName();
-    EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out)) << file.getFullPathName();
 }
 
 /** Renders the panel with its layers kept and drawn directly: the two must match. Writes the first and, given
@@ -120,7 +78,7 @@ void keep(OpenEditor& open, float displayScale, const juce::String& name)
     qx::analog::setLayersKept(true);
     expectSame(image, direct, name + " against direct drawing");
 
-    writePng(image, name);
+    writePng(image, "pixels/" + name);
     const auto referenceFolder = juce::SystemStats::getEnvironmentVariable("QX_PIXEL_REFERENCE", {});
     if (referenceFolder.isNotEmpty())
         expectSame(image, juce::ImageFileFormat::loadFrom(juce::File(referenceFolder).getChildFile(name)), name);

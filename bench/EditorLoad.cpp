@@ -3,6 +3,7 @@
 // of the message thread over a few seconds, as a share of one core. Run under a display (e.g. xvfb-run).
 //   <product>_editor_load [width] [seconds]
 #include "EditorProduct.h"
+#include "support/TempHome.h"
 
 #include <sys/resource.h>
 
@@ -53,10 +54,7 @@ int main(int argc, char** argv)
     const double seconds = argc > 2 ? std::atof(argv[2]) : 5.0;
 
     // A scratch home: opening the editor reads and writes no real settings.
-    const auto home = juce::File::createTempFile("qx-editor-load");
-    home.createDirectory();
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        setenv(name, home.getFullPathName().toRawUTF8(), 1);
+    const qx::test::TempHome home;
 
     double share = 0.0;
     {
@@ -87,7 +85,6 @@ int main(int argc, char** argv)
         processor.editorBeingDeleted(editor.get());
         editor.reset();
     }
-    home.deleteRecursively();
     std::printf("message thread at width %d: %.1f %% of one core\n", width, 100.0 * share);
     return 0;
 }

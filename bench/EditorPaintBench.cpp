@@ -3,6 +3,7 @@
 // painted from the editor down, into an image the size of the editor, the way a window redraws a dirty area.
 // Built once per product (each program carries its own product's images): QX_PAINT_OPALIN picks which.
 #include "EditorProduct.h"
+#include "support/TempHome.h"
 #include "analog/PlateMeter.h"
 
 #include <benchmark/benchmark.h>
@@ -19,17 +20,8 @@ void startGui()
 {
     struct Gui
     {
-        juce::File home = juce::File::createTempFile("qx-paint-bench");
-        std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
-
-        Gui()
-        {
-            home.createDirectory();
-            for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-                setenv(name, home.getFullPathName().toRawUTF8(), 1);
-            juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-        }
-        ~Gui() { home.deleteRecursively(); }
+        qx::test::TempHome home;
+        juce::ScopedJuceInitialiser_GUI juce;
     };
     static Gui gui;
 }

@@ -185,21 +185,21 @@ const Behaviour behaviours[] = {
     // The download list: a correctly signed payload nested a million deep, and a signed list padded
     // to several MiB.
     {"ListNestedAMillionDeepIsRefused",
-     R"({"manifest_reply": "nested"})",
+     R"({"manifest": "nested"})",
      {"--downloads"},
      {},
      1,
      refused,
      printsOnlyTheLastLine},
     {"OverlongListIsRefused",
-     R"({"manifest_reply": "overlong"})",
+     R"({"manifest": "overlong"})",
      {"--downloads"},
      {},
      1,
      refused,
      printsOnlyTheLastLine},
     {"InstallFromAnOverlongListIsRefused",
-     R"({"manifest_reply": "overlong"})",
+     R"({"manifest": "overlong"})",
      {"--install", "korrin"},
      {},
      1,
@@ -215,7 +215,7 @@ protected:
         ASSERT_TRUE(server->running()) << server->why();
         ASSERT_TRUE(server->control(juce::JSON::parse(R"({"manifest": "ok", "accounts_open": true,
             "published": null, "listed_file": {}, "served_archive": {},
-            "account_reply": "ok", "account_reply_status": 200, "manifest_reply": "ok",
+            "account_reply": "ok", "account_reply_status": 200,
             "products": {"korrin": "ok", "opalin": "ok"}})")));
 
         const auto contents = installed().getChildFile("Contents");

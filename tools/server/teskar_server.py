@@ -38,6 +38,7 @@ from cryptography.hazmat.primitives.asymmetric import padding
 EMAIL = re.compile(r"^[^@\s]+@[^@\s]+\.[^@\s]+$")
 CODES_PER_HOUR = 3
 TRIES_PER_QUARTER = 5
+NESTING = 1000000  # the depth of a nested bad reply
 
 
 class Control:
@@ -51,11 +52,16 @@ class Control:
         self.code_ttl = 900                # seconds an e-mailed code stays good
         self.token_prefix = args.token_prefix
         self.manifest = "ok"               # ok | 404 | 503 | 500html | tampered
+                                           #    | nested (a signed payload of a million "[")
+                                           #    | overlong (the signed list padded to several MiB)
         self.products = {}                 # id -> ok | cut | stall | bigger | badhash | nobundle | missing
                                            #       | link_out | link_abs
         self.published = None              # publication time to list (seconds), None: now
         self.listed_file = {}              # id -> file name to list instead of the real one (a product or "teskar")
         self.served_archive = {}           # id -> a local zip to list and serve as the product's package
+        self.account_reply = "ok"          # ok | nested (a million "[") | overlong (a reply that would sign
+                                           #    in, were it not several MiB long): the four account calls
+        self.account_reply_status = 200    # the status sent with such a reply
 
     def update(self, changes):
         with self.lock:
@@ -68,65 +74,6 @@ class Control:
     def mode(self, product_id):
         with self.lock:
             return self.products.get(product_id, "ok")
-
-
-class BadReplies:
-    """Broken answers a hostile or faulty server could give, switched on through POST /test/control
-    with "account_reply" (the four account calls) and "manifest_reply" (the download list):
-    "nested" is a body of a million "[" (the download list's payload is that, signed), "overlong"
-    a well-formed body of several MiB, "ok" the normal answer. "account_reply_status" is the
-    status sent with a bad account reply (200 when not given). A mode stays until it is set back."""
-
-    NESTING = 1000000
-
-    def __init__(self):
-        self.lock = threading.Lock()
-        self.account = "ok"
-        self.account_status = 200
-        self.manifest = "ok"
-
-    def update(self, changes):
-        with self.lock:
-            self.account = str(changes.get("account_reply", self.account))
-            self.account_status = int(changes.get("account_reply_status", self.account_status))
-            self.manifest = str(changes.get("manifest_reply", self.manifest))
-
-    def answer(self, handler, path, key, files, control):
-        """Answers the request when a bad reply is switched on for its path; False otherwise."""
-        with self.lock:
-            account, status, manifest = self.account, self.account_status, self.manifest
-        if path.startswith("/v1/account/") and account != "ok":
-            if account == "nested":
-                body = b"[" * self.NESTING
-            else:
-                # A reply that would sign in, were it not far longer than any real one.
-                body = json.dumps({"email": "long@example.com", "token": control.token_prefix + "x" * 32,
-                                   "padding": "x" * (3 * 1024 * 1024)}).encode()
-            self.send(handler, status, body, "application/json")
-            return True
-        if path == "/v1/downloads/manifest.qxm" and manifest != "ok":
-            if manifest == "nested":
-                payload = b"[" * self.NESTING
-            else:
-                doc = files.manifest_json(control)
-                doc["padding"] = "x" * (6 * 1024 * 1024)
-                payload = json.dumps(doc).encode()
-            signature = key.sign(b"QXM1\n" + payload, padding.PKCS1v15(), hashes.SHA256())
-            body = b"QXM1." + base64.b64encode(payload) + b"." + base64.b64encode(signature) + b"\n"
-            self.send(handler, 200, body, "text/plain")
-            return True
-        return False
-
-    @staticmethod
-    def send(handler, status, body, content_type):
-        # The client stops reading a body it finds too long and closes the connection.
-        try:
-            handler.answer(status, body, content_type)
-        except (BrokenPipeError, ConnectionResetError):
-            handler.close_connection = True
-
-
-BAD_REPLIES = BadReplies()
 
 
 def bundle_version(bundle):
@@ -351,6 +298,23 @@ def make_handler(control, files, accounts, key, stopping):
         def answer_json(self, status, obj):
             self.answer(status, json.dumps(obj).encode())
 
+        def answer_even_if_dropped(self, status, body, content_type):
+            # The client stops reading a body it finds too long and closes the connection.
+            try:
+                self.answer(status, body, content_type)
+            except (BrokenPipeError, ConnectionResetError):
+                self.close_connection = True
+
+        def bad_account_reply(self, reply, status):
+            if reply == "nested":
+                body = b"[" * NESTING
+            else:
+                with control.lock:
+                    prefix = control.token_prefix
+                body = json.dumps({"email": "long@example.com", "token": prefix + "x" * 32,
+                                   "padding": "x" * (3 * 1024 * 1024)}).encode()
+            self.answer_even_if_dropped(int(status), body, "application/json")
+
         def pause(self):
             with control.lock:
                 delay = control.delay
@@ -361,8 +325,6 @@ def make_handler(control, files, accounts, key, stopping):
         def do_GET(self):
             self.pause()
             path = self.path.split("?", 1)[0]
-            if BAD_REPLIES.answer(self, path, key, files, control):
-                return
             if path == "/test/last-code":
                 try:
                     self.answer(200, open(os.path.join(accounts.folder, "last-code.json"), "rb").read())
@@ -382,12 +344,18 @@ def make_handler(control, files, accounts, key, stopping):
                 return self.answer_json(int(mode), {"error": "nothing_published"})
             if mode == "500html":
                 return self.answer(500, b"<html><body>Internal error</body></html>", "text/html")
-            payload = json.dumps(files.manifest_json(control)).encode()
+            if mode == "nested":
+                payload = b"[" * NESTING
+            else:
+                doc = files.manifest_json(control)
+                if mode == "overlong":
+                    doc["padding"] = "x" * (6 * 1024 * 1024)
+                payload = json.dumps(doc).encode()
             signature = key.sign(b"QXM1\n" + payload, padding.PKCS1v15(), hashes.SHA256())
             if mode == "tampered":
                 payload = payload.replace(b'"qx-manifest"', b'"qx-manifest" ')
             body = b"QXM1." + base64.b64encode(payload) + b"." + base64.b64encode(signature) + b"\n"
-            self.answer(200, body, "text/plain")
+            self.answer_even_if_dropped(200, body, "text/plain")
 
         def download(self, served):
             local = files.files.get(served)
@@ -424,10 +392,12 @@ def make_handler(control, files, accounts, key, stopping):
             path = self.path.split("?", 1)[0]
             if path == "/test/control":
                 control.update(body)
-                BAD_REPLIES.update(body)
                 return self.answer_json(200, {"ok": True})
-            if BAD_REPLIES.answer(self, path, key, files, control):
-                return
+            if path.startswith("/v1/account/"):
+                with control.lock:
+                    reply, status = control.account_reply, control.account_reply_status
+                if reply != "ok":
+                    return self.bad_account_reply(reply, status)
             handlers = {"/v1/account/login": self.login, "/v1/account/signin": self.signin,
                         "/v1/account/verify": self.verify, "/v1/account/logout": self.logout}
             if path not in handlers:

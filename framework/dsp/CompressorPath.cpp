@@ -20,19 +20,6 @@ double channelRms(const float* data, int n)
     return std::sqrt(sum / n);
 }
 
-// The same of two channels in one pass, each summed in its own order, so their additions overlap.
-void channelRms(const float* a, const float* b, int n, double& rmsA, double& rmsB)
-{
-    double sumA = 0.0, sumB = 0.0;
-    for (int i = 0; i < n; ++i)
-    {
-        sumA += (double)(a[i] * a[i]);
-        sumB += (double)(b[i] * b[i]);
-    }
-    rmsA = std::sqrt(sumA / n);
-    rmsB = std::sqrt(sumB / n);
-}
-
 // Non-finite input becomes silence and finite input is held to +-1000, before anything measures it.
 void sanitise(float* data, int n)
 {
@@ -181,25 +168,22 @@ void CompressorPath::processPiece(juce::AudioBuffer<float>& buffer, int numInput
     oversampling->processSamplesDown(buffer.getArrayOfWritePointers(), ch, total);
 
     // Measure the output before anything shows it: a non-finite block must never reach the meters.
+    // The level tap's measurement of the first two channels serves the check and the output level.
+    const auto measured = LevelTap::Levels::measure(buffer, ch);
     double level = 0.0;
     bool finite = true;
-    if (!buffer.hasBeenCleared())
+    for (int c = 0; c < measured.slots; ++c)
     {
-        int c = 0;
-        for (; c + 1 < ch; c += 2)
-        {
-            double r0 = 0.0, r1 = 0.0;
-            channelRms(buffer.getReadPointer(c), buffer.getReadPointer(c + 1), total, r0, r1);
-            finite = finite && std::isfinite(r0) && std::isfinite(r1);
-            level = std::max(std::max(level, r0), r1);
-        }
-        for (; c < ch; ++c)
+        finite = finite && std::isfinite(measured.rms[c]);
+        level = std::max(level, measured.rms[c]);
+    }
+    if (!buffer.hasBeenCleared())
+        for (int c = 2; c < ch; ++c)
         {
             const double r = channelRms(buffer.getReadPointer(c), total);
             finite = finite && std::isfinite(r);
             level = std::max(level, r);
         }
-    }
 
     if (!finite)
     {
@@ -216,7 +200,7 @@ void CompressorPath::processPiece(juce::AudioBuffer<float>& buffer, int numInput
     // With power off the model still runs; only the meters show no reduction.
     const float gr = wetOn ? model.modelGainReductionDb() : 0.0f;
     meters.gainReductionDb.store(gr, std::memory_order_relaxed);
-    meters.levelTap.output.push(buffer, ch);
+    meters.levelTap.output.publish(measured);
     meters.levelTap.raiseGainReduction(gr);
     meters.outputLevelDb.store(level > 0.0 ? std::max((float)(20.0 * std::log10(level)), levelFloorDb) : levelFloorDb,
                                std::memory_order_relaxed);

@@ -24,10 +24,28 @@ public:
         std::atomic<float> rms[2]{{0.0f}, {0.0f}};
         std::atomic<int> channels{2};
 
-        /** Measures the first one or two channels of a block (audio thread; allocates nothing).
-            Peaks only rise here until the reader takes them; the RMS is replaced.
-            A block of no samples changes nothing but the channel count. */
-        void push(const juce::AudioBuffer<float>& buffer, int numChannels) noexcept;
+        /** One block's peaks and RMS (in double) of its first one or two channels. */
+        struct Measurement
+        {
+            int slots = 1;   // 1 for a mono point, else 2
+            int samples = 0; // 0: the block had no samples (or no channels)
+            float peak[2]{0.0f, 0.0f};
+            double rms[2]{0.0, 0.0};
+        };
+
+        /** Measures a block (audio thread; allocates nothing), so a caller that needs the same figures
+            reads them once and publishes them. */
+        static Measurement measure(const juce::AudioBuffer<float>& buffer, int numChannels) noexcept;
+
+        /** Hands a measurement to the reader: peaks only rise here until the reader takes them; the RMS
+            is replaced. A block of no samples changes nothing but the channel count. */
+        void publish(const Measurement& m) noexcept;
+
+        /** Measures the first one or two channels of a block and publishes them. */
+        void push(const juce::AudioBuffer<float>& buffer, int numChannels) noexcept
+        {
+            publish(measure(buffer, numChannels));
+        }
 
         /** Reader side: one side's peak and RMS for display. */
         struct Reading

@@ -4,6 +4,10 @@ namespace qxt
 {
 namespace
 {
+/** The most digits an exponent may have. A double's decimal exponent has three digits at most,
+    so a fourth leaves room for a leading zero; nine would already reach past an int. */
+constexpr int maxExponentDigits = 4;
+
 /** The length of the well-formed UTF-8 sequence at `p` (lead byte at or above 0x80), or 0 when
     it is cut off, overlong, a surrogate or beyond U+10FFFF (the Unicode standard's table of
     well-formed byte sequences). */
@@ -46,15 +50,30 @@ bool jsonNestingWithin(const juce::String& text, int limit)
     const auto* p = reinterpret_cast<const unsigned char*>(text.toRawUTF8());
     int depth = 0;
     int digits = 0;          // the length of the run of digits outside strings that ends here
+    int exponentDigits = -1; // the digits so far of the exponent being read, else -1
     unsigned char quote = 0; // the quote of the string being read, else 0
+    unsigned char previous = 0;
     while (*p != 0)
     {
         const auto c = *p;
         // JUCE's parser sums a number's digits in 64 bits without a check: a longer run would
         // overflow (undefined, in practice wrapped to a small or negative value). 18 digits always fit.
-        digits = quote == 0 && c >= '0' && c <= '9' ? digits + 1 : 0;
+        const bool digit = quote == 0 && c >= '0' && c <= '9';
+        digits = digit ? digits + 1 : 0;
         if (digits > 18)
             return false;
+        // Its double reader sums an exponent's digits in an int, also without a check. Counted
+        // after every e outside strings (only numbers, true and false hold one there), so that
+        // no exponent the reader could see escapes the count.
+        if (quote == 0 && (c == 'e' || c == 'E'))
+            exponentDigits = 0;
+        else if (digit && exponentDigits >= 0)
+            ++exponentDigits;
+        else if (!(quote == 0 && (c == '+' || c == '-') && (previous == 'e' || previous == 'E')))
+            exponentDigits = -1;
+        if (exponentDigits > maxExponentDigits)
+            return false;
+        previous = c;
         if (c >= 0x80)
         {
             const auto length = sequenceLength(p);

@@ -14,8 +14,9 @@ constexpr int maxJsonDepth = 64;
     quote, backslash escapes), so it counts at least every level the parser would enter before
     it stops. Refused as well, since JUCE's parser does not read them the way it reads the rest:
     broken UTF-8 (its decoder steps over a cut-off sequence by different lengths in different
-    places) and a minus outside a string that no digit follows (the parser takes whatever comes
-    next as a digit). */
+    places), a minus outside a string that no digit follows (the parser takes whatever comes
+    next as a digit), and numbers it would read with an integer overflow: a run of more than 18
+    digits, or an exponent of more than 4. */
 bool jsonNestingWithin(const juce::String& text, int limit = maxJsonDepth);
 
 /** JUCE's JSON parse of text from outside the program (server replies, the verified download

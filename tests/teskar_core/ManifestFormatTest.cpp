@@ -219,6 +219,7 @@ const Case cases[] = {
     {"type missing", [] { return key().body(payloadJson().replace("\"type\": \"qx-manifest\",", "")); }, false},
     {"payload not JSON", [] { return key().body("qx-manifest"); }, false},
     {"payload a JSON array", [] { return key().body("[\"qx-manifest\"]"); }, false},
+    {"payload with an exponent past an int", [] { return key().body(payloadJson(R"(, "x": 7e7777777777)")); }, false},
     {"no products at all is still a list", [] { return key().body(R"({"type": "qx-manifest"})"); }, true},
 };
 

@@ -1,6 +1,7 @@
 // JSON that comes from outside the program (server replies, the download list, the account file,
-// installed bundles): nesting deep enough to exhaust the parser's stack is refused before the
-// parser runs, and an over-long reply reads as no reply at all.
+// installed bundles): nesting deep enough to exhaust the parser's stack, and numbers it would read
+// with an integer overflow, are refused before the parser runs, and an over-long reply reads as no
+// reply at all.
 #include "TestKeys.h"
 #include "core/Account.h"
 #include "core/JsonText.h"
@@ -79,6 +80,13 @@ TEST(JsonNesting, TheScanCountsEveryLevelTheParserWouldEnter)
         {"digits beyond 64 bits", "[18446744073709551617]", false},
         {"19 digits after a minus", "[-1234567890123456789]", false},
         {"long digit runs inside a string", R"(["18446744073709551617"])", true},
+        // Its double reader sums an exponent's digits in an int unchecked.
+        {"exponents of up to four digits", "[1e308, 1E-0324, 2.5e+12, -1.e-3, 1e0400, true, false]", true},
+        {"an exponent of five digits", "[1e10000]", false},
+        {"an exponent past an int", "[[7e7777777777,]", false},
+        {"an exponent past an int after a fraction and a sign", R"({"emai`l":777.7777E7777777777772o)", false},
+        {"an exponent past an int after a minus", "[1e-77777777777]", false},
+        {"long exponents inside a string", R"(["1e7777777777", '2E+7777777777'])", true},
     };
     for (const auto& c : cases)
     {
@@ -103,7 +111,7 @@ TEST(JsonNesting, ParsesWhatNestsWithinTheLimitAndNothingDeeper)
     EXPECT_TRUE(qxt::parseOutsideJson("not json").isVoid());
 }
 
-TEST(OutsideJson, ARepliesBodyThatIsTooLongOrTooDeepLeavesOnlyTheStatus)
+TEST(OutsideJson, ARepliesBodyThatIsTooLongTooDeepOrUnreadableLeavesOnlyTheStatus)
 {
     struct Case
     {
@@ -116,6 +124,8 @@ TEST(OutsideJson, ARepliesBodyThatIsTooLongOrTooDeepLeavesOnlyTheStatus)
         {"a million levels", deepest, "Could not sign in (HTTP 200)."},
         {"an error inside 65 levels", R"({"error": "weak_password", "x": )" + nested(65) + "}",
          "Could not sign in (HTTP 200)."},
+        {"an error beside an exponent past an int", R"({"error": "weak_password", "x": 7e7777777777})",
+         "Could not sign in (HTTP 200)."},
         {"a readable error", R"({"error": "weak_password"})", "The password needs at least 8 characters."},
     };
     for (const auto& c : cases)
@@ -127,15 +137,17 @@ TEST(OutsideJson, ARepliesBodyThatIsTooLongOrTooDeepLeavesOnlyTheStatus)
     }
 }
 
-TEST(OutsideJson, AnAccountFileNestedTooDeepIsNoSignIn)
+TEST(OutsideJson, AnAccountFileNestedTooDeepOrUnreadableIsNoSignIn)
 {
     qx::test::TempHome home;
     const auto file = qxt::accountFile();
     ASSERT_TRUE(file.getParentDirectory().createDirectory());
     const auto token = qx::test::StandInServer::tokenPrefix() + "abcdef";
+    const auto signedIn = R"({"email": "a@b.c", "token": ")" + token + R"(", "x": )";
     // The object itself is the first level.
-    for (const auto& text : {deepest, R"({"email": "a@b.c", "token": ")" + token + R"(", "x": )" + nested(64) + "}"})
+    for (const auto& text : {deepest, signedIn + nested(64) + "}", signedIn + "777.7777E7777777777772}"})
     {
+        SCOPED_TRACE(text.substring(0, 100));
         ASSERT_TRUE(file.replaceWithText(text));
         EXPECT_TRUE(qxt::loadAccount().token.isEmpty());
     }

@@ -6,7 +6,6 @@
 #include <juce_events/juce_events.h>
 
 #include <cmath>
-#include <limits>
 
 #include <openssl/bn.h>
 #include <openssl/core_names.h>
@@ -94,6 +93,31 @@ juce::int64 wholeNumber(const juce::var& value)
     return (juce::int64)value;
 }
 
+constexpr juce::int64 lastPublicationSecond = 253402214399; // 9999-12-30T23:59:59Z
+
+/** The one rule for a publication time: the range Manifest::publishedTime documents. */
+bool isPublicationSecond(juce::int64 seconds)
+{
+    return seconds >= 1 && seconds <= lastPublicationSecond;
+}
+
+/** The list's publication time in seconds, or 0. Only numbers count: text such as "2026", true
+    or null is no time at all, where JUCE's conversion would make one of them. A number written
+    with a fraction or an exponent arrives as a double and counts when its value is whole; the
+    range is checked before the conversion, which is undefined outside 64 bits. */
+juce::int64 publicationSeconds(const juce::var& value)
+{
+    if (value.isInt() || value.isInt64())
+        return isPublicationSecond((juce::int64)value) ? (juce::int64)value : 0;
+    if (value.isDouble())
+    {
+        const double seconds = value;
+        if (seconds >= 1.0 && seconds <= (double)lastPublicationSecond && seconds == std::floor(seconds))
+            return (juce::int64)seconds;
+    }
+    return 0;
+}
+
 Package readPackage(const juce::var& product)
 {
     const auto files = product.getProperty(juce::Identifier(manifestPlatformKey()), {});
@@ -134,11 +158,11 @@ Package Manifest::find(const juce::String& id) const
     return it != packages.end() ? it->second : Package();
 }
 
-juce::Time Manifest::publishedTime() const
+std::optional<juce::Time> Manifest::publishedTime() const
 {
-    // Kept within the range whose milliseconds fit in 64 bits.
-    constexpr auto limit = std::numeric_limits<juce::int64>::max() / 1000;
-    return juce::Time(juce::jlimit(-limit, limit, published) * 1000);
+    if (!isPublicationSecond(published))
+        return std::nullopt;
+    return juce::Time(published * 1000);
 }
 
 juce::String manifestPlatformKey()
@@ -234,7 +258,7 @@ void parseManifest(const juce::var& json, Manifest& into)
         if (package.usable())
             into.packages[id] = package;
     }
-    into.published = wholeNumber(json.getProperty("published", {}));
+    into.published = publicationSeconds(json.getProperty("published", {}));
 }
 
 Manifest verifyManifest(const juce::String& body, const juce::String& modulusHex)

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace qxt
 {
@@ -28,15 +29,18 @@ bool isSafePackageName(const juce::String& file);
 struct Manifest
 {
     bool valid = false;
-    juce::int64 published = 0;
+    juce::int64 published = 0;                // seconds since 1970; 0 when the list gives no usable time
     juce::StringPairArray versions{true};     // product id -> version, keys without regard to case
     std::map<juce::String, Package> packages; // usable packages by id, ascending code-point order
 
     /** The package of exactly this id, or an empty package. */
     Package find(const juce::String& id) const;
 
-    /** The publication time, which the list gives in seconds. */
-    juce::Time publishedTime() const;
+    /** The publication time, or none when the list gives no usable one. The time is only
+        shown, never relied on, so a list without one still checks out. Usable: whole seconds
+        from 1 (0 is what a missing field reads as) up to the end of 9999-12-30 UTC, which
+        shows with a four-digit year in every time zone. */
+    std::optional<juce::Time> publishedTime() const;
 };
 
 /** The process-wide cache of the last verified manifest, guarded by cacheLock. Use manifest()
@@ -54,7 +58,9 @@ Result fetchManifest();
 /** A copy of the cached manifest. */
 Manifest manifest();
 
-/** Reads a verified payload's JSON into `into` (versions, packages, publication time). */
+/** Reads a verified payload's JSON into `into` (versions, packages, publication time). A
+    publication time that publishedTime could not show (not a number, negative, with a fraction,
+    too large) reads as 0. */
 void parseManifest(const juce::var& json, Manifest& into);
 
 /** Checks a manifest body against a public key given as 512 hexadecimal modulus digits

@@ -89,7 +89,8 @@ int downloads()
     for (const auto& [id, package] : list.packages)
         printLine(id + "  " + package.version + "  " + package.file + "  " + juce::String(package.size) + "  " +
                   package.sha256);
-    printLine("manifest of " + list.publishedTime().toISO8601(true) + " checks out");
+    const auto published = list.publishedTime();
+    printLine("manifest of " + (published ? published->toISO8601(true) : juce::String("unknown date")) + " checks out");
     return 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 
@@ -41,6 +42,7 @@ const juce::String password = "password1\n";
 const juce::String nestedReply = R"({"account_reply": "nested"})";
 const juce::String overlongReply = R"({"account_reply": "overlong"})";
 const juce::String newYear = "manifest of 2026-01-01T00:00:00.000Z checks out";
+const juce::String unknownDate = "manifest of unknown date checks out";
 
 /** A server control object that lists `name` as Korrin's file, at a known publication time. */
 juce::String listedAs(const juce::String& name)
@@ -59,13 +61,39 @@ void listsOpalinButNotKorrin(const Ran& ran)
     EXPECT_TRUE(opalin) << ran.lines.joinIntoString("\n");
 }
 
+void listsKorrinAndOpalin(const Ran& ran)
+{
+    for (auto* id : {"korrin  ", "opalin  "})
+        EXPECT_TRUE(
+            std::any_of(ran.lines.begin(), ran.lines.end(), [id](const auto& line) { return line.startsWith(id); }))
+            << id << "\n"
+            << ran.lines.joinIntoString("\n");
+}
+
 void printsOnlyTheLastLine(const Ran& ran)
 {
     EXPECT_EQ(ran.lines.size(), 1) << ran.lines.joinIntoString("\n");
 }
 
+/** A row whose list gives `published` as its publication time, which is no usable time: the date
+    is shown as unknown, and the list still checks out and is listed in full. */
+Behaviour withoutUsableTime(const char* name, const juce::String& published)
+{
+    return {
+        name, R"({"published": )" + published + "}", {"--downloads"}, {"TZ=UTC"}, 0, unknownDate, listsKorrinAndOpalin};
+}
+
 const Behaviour behaviours[] = {
     {"PublicationTimeIsInSeconds", R"({"published": 1767225600})", {"--downloads"}, {"TZ=UTC"}, 0, newYear},
+    // Publication times that are not whole seconds since 1970.
+    withoutUsableTime("NegativePublicationTimeIsUnknown", "-66"),
+    withoutUsableTime("PublicationTimeOneSecondBefore1970IsUnknown", "-1"),
+    withoutUsableTime("PublicationTimeOneDayBefore1970IsUnknown", "-86400"),
+    withoutUsableTime("PublicationTimeAsTextIsUnknown", R"("2026")"),
+    withoutUsableTime("PublicationTimeTrueIsUnknown", "true"),
+    withoutUsableTime("PublicationTimeBeyond64BitsIsUnknown", "1e19"),
+    withoutUsableTime("PublicationTimeFarBeyondAnyYearIsUnknown", "1e300"),
+    withoutUsableTime("PublicationTimeWithAFractionIsUnknown", "1.5"),
     {"ListSkipsANameEndingInDotDot",
      listedAs("a/.."),
      {"--downloads"},

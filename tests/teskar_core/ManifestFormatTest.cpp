@@ -357,13 +357,61 @@ TEST(ManifestRead, MissingOrWrongShapedPartsAddNothing)
         {"{}", R"({"products": []})", R"({"products": {"korrin": 5}})", R"({"products": {"korrin": {"linux": 1}}})",
          R"({"teskar": "x", "installer": null, "published": "soon"})", R"({"published": 1e300})",
          R"({"published": -1e300})",
-         R"({"products": {"korrin": {"linux": {"file": "k.zip", "sha256": "0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f", "size": 1e300}}}})"})
+         R"({"products": {"korrin": {"linux": {"file": "k.zip", "sha256": "0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f", "size": 1e300}}}})",
+         // A publication time is whole seconds since 1970, given as a number.
+         R"({"published": -66})", R"({"published": -1})", R"({"published": -86400})", R"({"published": "2026"})",
+         R"({"published": true})", R"({"published": null})", R"({"published": 1e19})", R"({"published": 1.5})",
+         R"({"published": 1767225600.5})", R"({"published": 0})", R"({"published": 253402214400})"})
     {
         SCOPED_TRACE(json);
         qxt::Manifest m;
         qxt::parseManifest(parse(json), m);
         EXPECT_TRUE(m.packages.empty());
         EXPECT_EQ(m.published, 0);
+        EXPECT_FALSE(m.publishedTime().has_value());
+    }
+}
+
+TEST(ManifestRead, APublicationTimeIsShownOnlyWhenItIsWholeSecondsWithAFourDigitYear)
+{
+    struct Row
+    {
+        const char* published; // as the list writes it
+        juce::int64 seconds;   // what the reader keeps; 0: no usable time
+    };
+    const Row rows[] = {
+        {"1767225600", 1767225600},
+        {"1767225600.0", 1767225600},
+        {"1.7672256e9", 1767225600},
+        {"1", 1},
+        {"1e0", 1},
+        {"253402214399", 253402214399},
+        {"253402214399.0", 253402214399},
+        {"253402214400", 0},
+        {"2.534022144e11", 0},
+        {"999999999999999999", 0},
+        {"-999999999999999999", 0},
+        {"0.5", 0},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.published);
+        qxt::Manifest m;
+        qxt::parseManifest(parse(R"({"published": )" + juce::String(row.published) + "}"), m);
+        EXPECT_EQ(m.published, row.seconds);
+        const auto time = m.publishedTime();
+        ASSERT_EQ(time.has_value(), row.seconds != 0);
+        if (time)
+            EXPECT_EQ(time->toMilliseconds(), row.seconds * 1000);
+    }
+
+    // Whatever was set by hand, no time is made of a value outside the range.
+    for (const juce::int64 seconds : {-66LL, -1LL, -86400LL, 0LL, 253402214400LL, 9223372036854775807LL})
+    {
+        SCOPED_TRACE(seconds);
+        qxt::Manifest m;
+        m.published = seconds;
+        EXPECT_FALSE(m.publishedTime().has_value());
     }
 }
 } // namespace

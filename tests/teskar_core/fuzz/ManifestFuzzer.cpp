@@ -1,7 +1,8 @@
 // Feeds arbitrary download lists to the manifest reader. The first byte chooses the road: even
 // bytes give the rest as the whole body (three parts, Base64, signature), which can never carry
 // a valid signature; odd bytes give the rest as the payload, which the fuzzer signs with its test
-// key, so that the JSON steps are reached. Whatever checks out holds only usable packages.
+// key, so that the JSON steps are reached. Whatever checks out holds only usable packages, and a
+// publication time, when it has one, that prints as a real time.
 #include "FuzzChecks.h"
 #include "core/Manifest.h"
 
@@ -29,6 +30,21 @@ EVP_PKEY* loadOrMakeKey()
             return key;
     }
     return EVP_RSA_gen(2048);
+}
+
+/** Whether `text` is a time as toISO8601 prints a real one: a four-digit year, every field in
+    range, milliseconds, then the offset. */
+bool isRealTime(const juce::String& text)
+{
+    const juce::String shape = "dddd-dd-ddTdd:dd:dd.ddd";
+    if (text.length() <= shape.length())
+        return false;
+    for (int i = 0; i < shape.length(); ++i)
+        if (shape[i] == 'd' ? !juce::CharacterFunctions::isDigit(text[i]) : text[i] != shape[i])
+            return false;
+    const auto field = [&text](int at) { return text.substring(at, at + 2).getIntValue(); };
+    return field(5) >= 1 && field(5) <= 12 && field(8) >= 1 && field(8) <= 31 && field(11) < 24 && field(14) < 60 &&
+           field(17) < 60;
 }
 
 juce::MemoryBlock sign(const juce::MemoryBlock& message)
@@ -94,5 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     for (const auto& [id, package] : manifest.packages)
         require(package.usable() && manifest.find(id).file == package.file);
+    if (const auto published = manifest.publishedTime())
+        require(isRealTime(published->toISO8601(true)));
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "pack/ImageFile.h"
 
+#include "pack/ImageHeader.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -44,7 +46,8 @@ bool allocate(Pixels& p)
     }
 }
 
-bool decodePng(const std::uint8_t* data, std::size_t size, Pixels& out)
+/** `declared` is the size the file's header gave, already within the limits; the library must read the same. */
+bool decodePng(const std::uint8_t* data, std::size_t size, ImageSize declared, Pixels& out)
 {
     png_image image;
     std::memset(&image, 0, sizeof(image));
@@ -54,10 +57,10 @@ bool decodePng(const std::uint8_t* data, std::size_t size, Pixels& out)
 
     const bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-    out.width = int(image.width);
-    out.height = int(image.height);
+    out.width = int(declared.width);
+    out.height = int(declared.height);
     out.channels = alpha ? 4 : 3;
-    if (image.width > 0x7fffffff || image.height > 0x7fffffff || !allocate(out))
+    if (image.width != declared.width || image.height != declared.height || !allocate(out))
     {
         png_image_free(&image);
         return false;
@@ -78,8 +81,9 @@ void jpegFatal(j_common_ptr info)
 }
 void jpegSilent(j_common_ptr) {}
 
-/** Only plain C data lives in this frame across setjmp; `out` belongs to the caller. */
-bool decodeJpeg(const std::uint8_t* data, std::size_t size, Pixels* out)
+/** Only plain C data lives in this frame across setjmp; `out` belongs to the caller. `declared` as for PNG: it is
+    compared before jpeg_start_decompress, which allocates whole-image buffers for progressive files. */
+bool decodeJpeg(const std::uint8_t* data, std::size_t size, ImageSize declared, Pixels* out)
 {
     jpeg_decompress_struct info;
     JpegErrors errors;
@@ -95,7 +99,8 @@ bool decodeJpeg(const std::uint8_t* data, std::size_t size, Pixels* out)
 
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, const_cast<unsigned char*>(data), static_cast<unsigned long>(size));
-    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || info.image_width != declared.width ||
+        info.image_height != declared.height)
     {
         jpeg_destroy_decompress(&info);
         return false;
@@ -103,10 +108,11 @@ bool decodeJpeg(const std::uint8_t* data, std::size_t size, Pixels* out)
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
 
-    out->width = int(info.output_width);
-    out->height = int(info.output_height);
+    out->width = int(declared.width);
+    out->height = int(declared.height);
     out->channels = 3;
-    if (info.output_components != 3 || !allocate(*out))
+    if (info.output_width != declared.width || info.output_height != declared.height ||
+        info.output_components != 3 || !allocate(*out))
     {
         jpeg_destroy_decompress(&info);
         return false;
@@ -148,20 +154,26 @@ juce::Image toImage(const Pixels& p)
 
 juce::Image loadImageFile(const std::uint8_t* data, std::size_t size)
 {
-    if (data == nullptr || size == 0)
+    // Nothing is allocated for pixels before the header's size has passed the limits: a damaged header could
+    // otherwise ask for gigabytes, or for more bytes than JUCE's image arithmetic can count.
+    const auto declared = declaredImageSize(data, size);
+    if (!declared || !withinImageLimits(*declared))
         return {};
 
     Pixels pixels;
     if (isPng(data, size))
-        return decodePng(data, size, pixels) ? toImage(pixels) : juce::Image();
+        return decodePng(data, size, *declared, pixels) ? toImage(pixels) : juce::Image();
     if (isJpeg(data, size))
-        return decodeJpeg(data, size, &pixels) ? toImage(pixels) : juce::Image();
+        return decodeJpeg(data, size, *declared, &pixels) ? toImage(pixels) : juce::Image();
 
     juce::MemoryInputStream stream(data, size, false);
     juce::GIFImageFormat gif;
     if (!gif.canUnderstand(stream))
         return {};
     stream.setPosition(0);
-    return gif.decodeImage(stream);
+    auto image = gif.decodeImage(stream);
+    if (image.isValid() && ImageSize{std::uint32_t(image.getWidth()), std::uint32_t(image.getHeight())} != *declared)
+        return {};
+    return image;
 }
 } // namespace qx::pack

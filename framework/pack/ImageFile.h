@@ -13,6 +13,7 @@ namespace qx::pack
     juce::ImageFileFormat: built against the system's libpng and libjpeg, JUCE's loaders return from the
     libraries' fatal-error callbacks, which must never return, so one damaged file would take the whole host
     down. The result matches JUCE's: PNG with alpha as premultiplied ARGB, everything else RGB; GIF goes
-    to JUCE's own decoder. */
+    to JUCE's own decoder. A file whose header declares a size beyond the pack's limits (ImageHeader.h) is
+    refused before anything is allocated for its pixels. */
 juce::Image loadImageFile(const std::uint8_t* data, std::size_t size);
 } // namespace qx::pack

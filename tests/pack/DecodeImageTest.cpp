@@ -1,4 +1,5 @@
 #include "HandPack.h"
+#include "LargestAllocation.h"
 #include "pack/ImageDecode.h"
 
 #include <gtest/gtest.h>
@@ -167,5 +168,42 @@ TEST(DecodeImage, DamagedImageFilesGiveNullImages)
         {
             EXPECT_FALSE(image.isValid());
         }
+    }
+}
+
+// A damaged header may declare any size. One past the pack's limits, or other than its masked header's, is refused
+// before anything is allocated for its pixels: a plug-in must not ask the host's process for gigabytes, nor hand
+// JUCE's images sizes whose byte counts overflow.
+TEST(DecodeImage, SizesPastTheLimitsOrUnlikeTheMaskedHeaderAreRefusedBeforeAllocating)
+{
+    const auto png = handpack::png(4, 2, juce::Colours::grey);
+    const auto jpeg = handpack::jpeg(16, 16, juce::Colours::grey);
+    const auto alpha = handpack::zlib(alphaBytes(8));
+
+    const struct
+    {
+        const char* what;
+        Bytes payload;
+    } cases[] = {
+        {"png of 60000 x 60000", handpack::withPngSize(png, 60000, 60000)},
+        {"png wider than 16384", handpack::withPngSize(png, 16385, 64)},
+        {"png taller than 65536", handpack::withPngSize(png, 16, 65537)},
+        {"png of more than 32 Mi pixels", handpack::withPngSize(png, 8192, 4097)},
+        {"jpeg of 65000 x 65000", handpack::withJpegSize(jpeg, 65000, 65000)},
+        {"jpeg of more than 32 Mi pixels", handpack::withJpegSize(jpeg, 16384, 2049)},
+        {"gif wider than 16384", handpack::gif(16385, 64)},
+        {"gif of more than 32 Mi pixels", handpack::gif(8192, 4097)},
+        {"masked 4 x 2 whose png says 4000 x 4000", handpack::masked(4, 2, handpack::withPngSize(png, 4000, 4000), alpha)},
+        {"masked 4 x 2 whose jpeg says 4000 x 4000",
+         handpack::masked(4, 2, handpack::withJpegSize(jpeg, 4000, 4000), alpha)},
+        {"masked at both side limits at once",
+         handpack::masked(16384, 65536, handpack::withPngSize(png, 16384, 65536), alpha)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        handpack::LargestAllocation largest;
+        EXPECT_FALSE(qx::pack::decodeImage(c.payload).isValid());
+        EXPECT_LT(largest.bytes(), std::size_t(1) << 20);
     }
 }

@@ -102,6 +102,58 @@ inline Bytes png(int w, int h, juce::Colour colour)
     return bytesOf(out);
 }
 
+/** A JPEG file of a flat RGB image, as JUCE writes one (baseline). */
+inline Bytes jpeg(int w, int h, juce::Colour colour)
+{
+    juce::Image image(juce::Image::RGB, w, h, false, juce::SoftwareImageType());
+    image.clear(image.getBounds(), colour);
+    juce::MemoryOutputStream out;
+    juce::JPEGImageFormat().writeImageToStream(image, out);
+    return bytesOf(out);
+}
+
+/** `png` with the size in its IHDR replaced, and the chunk's check fixed so the header still reads. */
+inline Bytes withPngSize(Bytes png, std::uint32_t w, std::uint32_t h)
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        png[16 + std::size_t(i)] = std::uint8_t(w >> (24 - 8 * i));
+        png[20 + std::size_t(i)] = std::uint8_t(h >> (24 - 8 * i));
+    }
+    const auto check = crc32(0, png.data() + 12, 17); // chunk type and data
+    for (int i = 0; i < 4; ++i)
+        png[29 + std::size_t(i)] = std::uint8_t(check >> (24 - 8 * i));
+    return png;
+}
+
+/** `jpeg` with the size in its start of frame replaced. */
+inline Bytes withJpegSize(Bytes jpeg, std::uint16_t w, std::uint16_t h)
+{
+    for (std::size_t at = 2; at + 9 <= jpeg.size() && jpeg[at] == 0xff;
+         at += 2 + std::size_t(jpeg[at + 2] << 8 | jpeg[at + 3]))
+        if (jpeg[at + 1] == 0xc0 || jpeg[at + 1] == 0xc2)
+        {
+            jpeg[at + 5] = std::uint8_t(h >> 8);
+            jpeg[at + 6] = std::uint8_t(h);
+            jpeg[at + 7] = std::uint8_t(w >> 8);
+            jpeg[at + 8] = std::uint8_t(w);
+            break;
+        }
+    return jpeg;
+}
+
+/** A GIF declaring `w` x `h` (screen and image) whose data holds one pixel, which JUCE's decoder takes as a whole
+    image: a two-colour palette, a graphic control extension making colour 0 transparent, the image, the trailer. */
+inline Bytes gif(std::uint16_t w, std::uint16_t h)
+{
+    const auto lo = [](std::uint16_t v) { return std::uint8_t(v); };
+    const auto hi = [](std::uint16_t v) { return std::uint8_t(v >> 8); };
+    return {'G', 'I', 'F', '8', '9', 'a', lo(w), hi(w), lo(h), hi(h), 0x80, 0, 0, 0xff, 0xff, 0xff, 0, 0, 0,
+            '!', 0xf9, 4, 1, 0, 0, 0, 0,
+            ',', 0, 0, 0, 0, lo(w), hi(w), lo(h), hi(h), 0,
+            2, 2, 0x44, 0x01, 0, ';'};
+}
+
 inline Bytes zlib(const Bytes& plain)
 {
     uLongf size = compressBound(uLong(plain.size()));

@@ -1,5 +1,6 @@
 #include "pack/ImageFile.h"
 
+#include "pack/GifFile.h"
 #include "pack/ImageHeader.h"
 
 #include <csetjmp>
@@ -31,6 +32,11 @@ bool isPng(const std::uint8_t* data, std::size_t size)
 bool isJpeg(const std::uint8_t* data, std::size_t size)
 {
     return size >= 3 && data[0] == 0xff && data[1] == 0xd8;
+}
+
+bool isGif(const std::uint8_t* data, std::size_t size)
+{
+    return size >= 3 && std::memcmp(data, "GIF", 3) == 0;
 }
 
 bool allocate(Pixels& p)
@@ -111,8 +117,8 @@ bool decodeJpeg(const std::uint8_t* data, std::size_t size, ImageSize declared, 
     out->width = int(declared.width);
     out->height = int(declared.height);
     out->channels = 3;
-    if (info.output_width != declared.width || info.output_height != declared.height ||
-        info.output_components != 3 || !allocate(*out))
+    if (info.output_width != declared.width || info.output_height != declared.height || info.output_components != 3 ||
+        !allocate(*out))
     {
         jpeg_destroy_decompress(&info);
         return false;
@@ -124,6 +130,62 @@ bool decodeJpeg(const std::uint8_t* data, std::size_t size, ImageSize declared, 
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
+    return true;
+}
+
+/** Image row of the `stored`th row of an interlaced GIF: rows 0, 8, 16... come first, then 4, 12..., then
+    2, 6..., then the odd ones. */
+int interlacedRow(int stored, int height)
+{
+    const int passes[4][2] = {{0, 8}, {4, 8}, {2, 4}, {1, 2}};
+    for (const auto& pass : passes)
+    {
+        const auto rows = (height - pass[0] + pass[1] - 1) / pass[1];
+        if (stored < rows)
+            return pass[0] + stored * pass[1];
+        stored -= rows;
+    }
+    return stored;
+}
+
+/** `declared` as for PNG. A GIF with a transparent colour becomes RGBA with that colour fully transparent, any
+    other RGB, as from JUCE's loader; one whose data holds fewer pixels than its size is refused. */
+bool decodeGif(const std::uint8_t* data, std::size_t size, ImageSize declared, Pixels& out)
+{
+    const auto layout = readGifLayout(data, size);
+    if (!layout || layout->size != declared)
+        return false;
+
+    out.width = int(declared.width);
+    out.height = int(declared.height);
+    out.channels = layout->transparent >= 0 ? 4 : 3;
+    const auto count = std::size_t(out.width) * std::size_t(out.height);
+    std::vector<std::uint8_t> indices;
+    try
+    {
+        indices.resize(count);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+    if (!readGifIndices(data, size, *layout, indices.data(), count) || !allocate(out))
+        return false;
+
+    const auto* index = indices.data();
+    for (int stored = 0; stored < out.height; ++stored)
+    {
+        const auto y = layout->interlaced ? interlacedRow(stored, out.height) : stored;
+        auto* dest = out.bytes.data() + std::size_t(y) * std::size_t(out.width) * std::size_t(out.channels);
+        for (int x = 0; x < out.width; ++x, ++index, dest += out.channels)
+        {
+            const auto clear = int(*index) == layout->transparent;
+            for (int c = 0; c < 3; ++c)
+                dest[c] = clear ? 0 : layout->palette[*index][c];
+            if (out.channels == 4)
+                dest[3] = clear ? 0 : 255;
+        }
+    }
     return true;
 }
 
@@ -165,15 +227,8 @@ juce::Image loadImageFile(const std::uint8_t* data, std::size_t size)
         return decodePng(data, size, *declared, pixels) ? toImage(pixels) : juce::Image();
     if (isJpeg(data, size))
         return decodeJpeg(data, size, *declared, &pixels) ? toImage(pixels) : juce::Image();
-
-    juce::MemoryInputStream stream(data, size, false);
-    juce::GIFImageFormat gif;
-    if (!gif.canUnderstand(stream))
-        return {};
-    stream.setPosition(0);
-    auto image = gif.decodeImage(stream);
-    if (image.isValid() && ImageSize{std::uint32_t(image.getWidth()), std::uint32_t(image.getHeight())} != *declared)
-        return {};
-    return image;
+    if (isGif(data, size))
+        return decodeGif(data, size, *declared, pixels) ? toImage(pixels) : juce::Image();
+    return {};
 }
 } // namespace qx::pack

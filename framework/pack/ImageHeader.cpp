@@ -1,6 +1,7 @@
 #include "pack/ImageHeader.h"
 
-#include <algorithm>
+#include "pack/GifFile.h"
+
 #include <cstring>
 
 namespace qx::pack
@@ -15,11 +16,6 @@ std::uint32_t loadBE32(const std::uint8_t* p)
 std::uint32_t loadBE16(const std::uint8_t* p)
 {
     return std::uint32_t(p[0]) << 8 | std::uint32_t(p[1]);
-}
-
-std::uint32_t loadLE16(const std::uint8_t* p)
-{
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8;
 }
 
 /** Signature, then the first chunk, which must be IHDR with its 13 bytes. */
@@ -77,96 +73,6 @@ std::optional<ImageSize> jpegSize(const std::uint8_t* data, std::size_t size)
         at += length;
     }
 }
-
-/** The walk of JUCE's GIF decoder up to the image descriptor it decodes: the header, the screen descriptor and
-    its palette, then any run of extensions and stray bytes. Reads past the end behave as that decoder's stream
-    reads do: they fail, and leave the position at the end. */
-class GifWalk
-{
-public:
-    GifWalk(const std::uint8_t* d, std::size_t n) : data(d), size(n) {}
-
-    std::optional<ImageSize> imageSize()
-    {
-        const std::uint8_t* header = take(10);
-        if (header == nullptr ||
-            (std::memcmp(header, "GIF87a", 6) != 0 && std::memcmp(header, "GIF89a", 6) != 0) ||
-            loadLE16(header + 6) == 0 || loadLE16(header + 8) == 0)
-            return std::nullopt;
-
-        const std::uint8_t* screen = take(3);
-        if (screen == nullptr)
-            return std::nullopt;
-        if ((screen[0] & 0x80) != 0)
-            skip(3 * (std::size_t(2) << (screen[0] & 7))); // the palette: short reads are not checked
-
-        for (;;)
-        {
-            const std::uint8_t* byte = take(1);
-            if (byte == nullptr || *byte == ';')
-                return std::nullopt;
-            if (*byte == '!')
-            {
-                if (!skipExtension())
-                    return std::nullopt;
-                continue;
-            }
-            if (*byte != ',')
-                continue;
-
-            const std::uint8_t* descriptor = take(9);
-            if (descriptor == nullptr)
-                return std::nullopt;
-            return ImageSize{loadLE16(descriptor + 4), loadLE16(descriptor + 6)};
-        }
-    }
-
-private:
-    /** `n` bytes from the position, or null (and the position at the end) when fewer are left. */
-    const std::uint8_t* take(std::size_t n)
-    {
-        if (size - at < n)
-        {
-            at = size;
-            return nullptr;
-        }
-        const auto* p = data + at;
-        at += n;
-        return p;
-    }
-
-    void skip(std::size_t n) { at += std::min(n, size - at); }
-
-    /** A data block: its length, or -1 when the block is cut short. */
-    int dataBlock()
-    {
-        const std::uint8_t* length = take(1);
-        if (length == nullptr)
-            return -1;
-        return take(*length) != nullptr ? int(*length) : -1;
-    }
-
-    /** False where the decoder stops looking for an image. */
-    bool skipExtension()
-    {
-        const std::uint8_t* type = take(1);
-        if (type == nullptr)
-            return false;
-        // A graphic control extension whose first block is cut short counts as read.
-        if (*type == 0xf9 && dataBlock() < 0)
-            return true;
-
-        int n = 0;
-        do
-            n = dataBlock();
-        while (n > 0);
-        return n >= 0;
-    }
-
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-};
 } // namespace
 
 bool withinImageLimits(ImageSize size)
@@ -184,7 +90,10 @@ std::optional<ImageSize> declaredImageSize(const std::uint8_t* data, std::size_t
     if (size >= 2 && data[0] == 0xff)
         return jpegSize(data, size);
     if (size >= 3 && std::memcmp(data, "GIF", 3) == 0)
-        return GifWalk(data, size).imageSize();
+    {
+        const auto layout = readGifLayout(data, size);
+        return layout ? std::optional<ImageSize>(layout->size) : std::nullopt;
+    }
     return std::nullopt;
 }
 } // namespace qx::pack

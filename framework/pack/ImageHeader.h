@@ -26,8 +26,7 @@ constexpr std::uint64_t maxImagePixels = std::uint64_t(1) << 25;
 bool withinImageLimits(ImageSize size);
 
 /** The size an image file declares in its own header, read without decoding anything: the IHDR of a PNG, the
-    first start-of-frame of a JPEG, the first image descriptor of a GIF (the one JUCE's decoder allocates for,
-    found by walking the blocks before it as that decoder does). Nothing for any other file, or when the header
-    is cut short or malformed. The size is as declared: it may be 0 or huge. */
+    first start of frame of a JPEG, the descriptor of the first image of a GIF (GifFile.h). Nothing for any other
+    file, or when the header is cut short or malformed. The size is as declared: it may be 0 or huge. */
 std::optional<ImageSize> declaredImageSize(const std::uint8_t* data, std::size_t size);
 } // namespace qx::pack

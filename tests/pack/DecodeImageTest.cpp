@@ -155,6 +155,14 @@ TEST(DecodeImage, DamagedImageFilesGiveNullImages)
          false},
         {"jpeg cut short", truncatedJpeg, true},
         {"jpeg with damaged headers", damagedJpeg, true},
+        {"gif with an LZW code size past the code table (found by the fuzzer)",
+         handpack::gif(514, 324, handpack::gifLiterals({0}), -1, 0, 59), false},
+        {"gif whose data ends before its last pixel", handpack::gif(3, 2, handpack::gifLiterals({0, 1, 2, 3, 0})),
+         false},
+        {"gif whose end code comes before its last pixel",
+         handpack::gif(2, 1, handpack::gifCodes({{4, 3}, {0, 3}, {5, 3}, {1, 3}})), false},
+        {"gif with a code past the table", handpack::gif(3, 1, handpack::gifCodes({{4, 3}, {0, 3}, {7, 3}})), false},
+        {"gif starting with a table code", handpack::gif(2, 1, handpack::gifCodes({{4, 3}, {6, 3}, {0, 3}})), false},
     };
     for (const auto& c : cases)
     {
@@ -168,6 +176,59 @@ TEST(DecodeImage, DamagedImageFilesGiveNullImages)
         {
             EXPECT_FALSE(image.isValid());
         }
+    }
+}
+
+// GIF is decoded here, not by JUCE's loader, with JUCE's result: the palette's colours, RGB unless a colour is
+// transparent, interlaced rows in their places.
+TEST(DecodeImage, GifFilesDecodeToTheirPaletteColours)
+{
+    const auto red = juce::Colour(255, 0, 0), green = juce::Colour(0, 255, 0), blue = juce::Colour(0, 0, 255),
+               white = juce::Colour(255, 255, 255), clear = juce::Colour(0x00000000);
+    const struct
+    {
+        const char* what;
+        Bytes file;
+        int width;
+        std::vector<juce::Colour> pixels; // row by row
+        bool alpha;
+    } cases[] = {
+        {"one code per pixel",
+         handpack::gif(3, 2, handpack::gifLiterals({0, 1, 2, 3, 0, 1})),
+         3,
+         {red, green, blue, white, red, green},
+         false},
+        {"colour 1 transparent",
+         handpack::gif(2, 2, handpack::gifLiterals({0, 1, 1, 3}), 1),
+         2,
+         {red, clear, clear, white},
+         true},
+        {"interlaced rows",
+         handpack::gif(1, 5, handpack::gifLiterals({0, 1, 2, 3, 0}), -1, 0x40),
+         1,
+         {red, white, blue, red, green},
+         false},
+        // Codes that are not yet in the table when they arrive, and the code width growing from 3 to 4 bits.
+        {"codes for runs",
+         handpack::gif(6, 1, handpack::gifCodes({{4, 3}, {0, 3}, {6, 3}, {7, 3}, {5, 4}})),
+         6,
+         {red, red, red, red, red, red},
+         false},
+        {"codes for pairs",
+         handpack::gif(6, 1, handpack::gifCodes({{4, 3}, {0, 3}, {1, 3}, {6, 3}, {6, 4}, {5, 4}})),
+         6,
+         {red, green, red, green, red, green},
+         false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto image = qx::pack::decodeImage(c.file);
+        ASSERT_TRUE(image.isValid());
+        EXPECT_EQ(image.getFormat(), c.alpha ? juce::Image::ARGB : juce::Image::RGB);
+        ASSERT_EQ(image.getWidth() * image.getHeight(), int(c.pixels.size()));
+        for (int i = 0; i < int(c.pixels.size()); ++i)
+            EXPECT_EQ(image.getPixelAt(i % c.width, i / c.width), c.pixels[std::size_t(i)]) << "pixel " << i;
     }
 }
 
@@ -191,9 +252,10 @@ TEST(DecodeImage, SizesPastTheLimitsOrUnlikeTheMaskedHeaderAreRefusedBeforeAlloc
         {"png of more than 32 Mi pixels", handpack::withPngSize(png, 8192, 4097)},
         {"jpeg of 65000 x 65000", handpack::withJpegSize(jpeg, 65000, 65000)},
         {"jpeg of more than 32 Mi pixels", handpack::withJpegSize(jpeg, 16384, 2049)},
-        {"gif wider than 16384", handpack::gif(16385, 64)},
-        {"gif of more than 32 Mi pixels", handpack::gif(8192, 4097)},
-        {"masked 4 x 2 whose png says 4000 x 4000", handpack::masked(4, 2, handpack::withPngSize(png, 4000, 4000), alpha)},
+        {"gif wider than 16384", handpack::gif(16385, 64, handpack::gifLiterals({0}))},
+        {"gif of more than 32 Mi pixels", handpack::gif(8192, 4097, handpack::gifLiterals({0}))},
+        {"masked 4 x 2 whose png says 4000 x 4000",
+         handpack::masked(4, 2, handpack::withPngSize(png, 4000, 4000), alpha)},
         {"masked 4 x 2 whose jpeg says 4000 x 4000",
          handpack::masked(4, 2, handpack::withJpegSize(jpeg, 4000, 4000), alpha)},
         {"masked at both side limits at once",

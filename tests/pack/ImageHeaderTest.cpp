@@ -24,16 +24,6 @@ Bytes cut(const Bytes& b, std::size_t n)
 {
     return Bytes(b.begin(), b.begin() + std::ptrdiff_t(std::min(n, b.size())));
 }
-
-/** The GIF of handpack::gif with `blocks` between its screen palette and its graphic control extension. */
-Bytes gifWith(std::uint16_t w, std::uint16_t h, const Bytes& blocks)
-{
-    const auto plain = handpack::gif(w, h);
-    Bytes out(plain.begin(), plain.begin() + 19);
-    out = cat(out, blocks);
-    out.insert(out.end(), plain.begin() + 19, plain.end());
-    return out;
-}
 } // namespace
 
 // The size a header declares is the size the decoders then make, for each format the pack takes.
@@ -42,10 +32,8 @@ TEST(ImageHeader, DeclaresTheSizeTheDecoderMakes)
     const auto jpeg = handpack::jpeg(24, 10, juce::Colours::green);
     const auto filled = cat({0xff, 0xd8, 0xff}, Bytes(jpeg.begin() + 2, jpeg.end()));
     const Bytes comment = {'!', 0xfe, 3, 'a', 'b', 'c', 0};
-    const Bytes stray = {0x00, 0x17};
-    // A 9 x 9 screen without a palette, then the extension and image of a 6 x 4 GIF.
-    const auto small = handpack::gif(6, 4);
-    const auto screen = cat({'G', 'I', 'F', '8', '7', 'a', 9, 0, 9, 0, 0, 0, 0}, Bytes(small.begin() + 19, small.end()));
+    auto onLargerScreen = handpack::gif(6, 4);
+    onLargerScreen[6] = onLargerScreen[8] = 9;
 
     const struct
     {
@@ -57,9 +45,10 @@ TEST(ImageHeader, DeclaresTheSizeTheDecoderMakes)
         {"jpeg", jpeg, {24, 10}},
         {"jpeg with fill bytes before a marker", filled, {24, 10}},
         {"gif", handpack::gif(3, 2), {3, 2}},
-        {"gif with a comment before the image", gifWith(7, 5, comment), {7, 5}},
-        {"gif with stray bytes before the image", gifWith(7, 5, stray), {7, 5}},
-        {"gif whose image differs from its screen", screen, {6, 4}},
+        {"gif with a comment and a transparent colour before the image",
+         handpack::gif(7, 5, handpack::gifLiterals(Bytes(35, 2)), 1, 0, 2, comment),
+         {7, 5}},
+        {"gif whose image is smaller than its screen", onLargerScreen, {6, 4}},
     };
     for (const auto& c : cases)
     {
@@ -80,11 +69,10 @@ TEST(ImageHeader, DamagedHeadersDeclareNothing)
     auto longIhdr = png;
     longIhdr[11] = 14;
 
-    const auto gif = handpack::gif(3, 2);
+    const auto pixels = handpack::gifLiterals(Bytes(6, 0));
+    const auto gif = handpack::gif(3, 2, pixels);
     auto gif88 = gif;
     gif88[4] = '8';
-    auto noWidth = gif;
-    noWidth[6] = 0;
 
     const struct
     {
@@ -99,16 +87,20 @@ TEST(ImageHeader, DamagedHeadersDeclareNothing)
         {"jpeg start alone", {0xff, 0xd8}},
         {"jpeg scan before any frame", {0xff, 0xd8, 0xff, 0xda, 0, 2}},
         {"jpeg end before any frame", {0xff, 0xd8, 0xff, 0xd9}},
-        {"jpeg segment length below 2", {0xff, 0xd8, 0xff, 0xe0, 0, 1, 0xff, 0xc0, 0, 11, 8, 0, 1, 0, 1, 1, 1, 0x11, 0}},
+        {"jpeg segment length below 2",
+         {0xff, 0xd8, 0xff, 0xe0, 0, 1, 0xff, 0xc0, 0, 11, 8, 0, 1, 0, 1, 1, 1, 0x11, 0}},
         {"jpeg segment past the end", {0xff, 0xd8, 0xff, 0xe0, 0, 40, 1, 2, 3}},
         {"jpeg stray byte between segments", {0xff, 0xd8, 0x00, 0xff, 0xc0, 0, 11, 8, 0, 1, 0, 1, 1, 1, 0x11, 0}},
         {"jpeg frame header cut short", {0xff, 0xd8, 0xff, 0xc0, 0, 6, 8, 0, 1, 0}},
         {"gif of another version", gif88},
-        {"gif screen of width 0", noWidth},
         {"gif cut inside its screen", cut(gif, 12)},
-        {"gif trailer before any image", gifWith(3, 2, {';'})},
-        {"gif extension cut short", cut(gifWith(3, 2, {'!', 0xfe, 9, 'a'}), 23)},
-        {"gif image descriptor cut short", cut(gif, 33)},
+        {"gif cut inside its colour table", cut(gif, 20)},
+        {"gif trailer before any image", handpack::gif(3, 2, pixels, -1, 0, 2, {';'})},
+        {"gif stray byte before the image", handpack::gif(3, 2, pixels, -1, 0, 2, {0x00})},
+        {"gif extension cut short", cut(handpack::gif(3, 2, pixels, -1, 0, 2, {'!', 0xfe, 9, 'a'}), 29)},
+        {"gif image descriptor cut short", cut(gif, 30)},
+        {"gif LZW code size 1", handpack::gif(3, 2, pixels, -1, 0, 1)},
+        {"gif LZW code size 9", handpack::gif(3, 2, pixels, -1, 0, 9)},
     };
     for (const auto& c : cases)
     {
@@ -125,10 +117,9 @@ TEST(ImageHeader, LimitsBoundEachSideAndTheArea)
         ImageSize size;
         bool within;
     } cases[] = {
-        {{1, 1}, true},          {{0, 1}, false},         {{1, 0}, false},
-        {{16384, 1}, true},      {{16385, 1}, false},     {{1, 65536}, true},
-        {{1, 65537}, false},     {{16384, 2048}, true},   {{16384, 2049}, false},
-        {{512, 65536}, true},    {{513, 65536}, false},   {{0xffffffff, 0xffffffff}, false},
+        {{1, 1}, true},         {{0, 1}, false},      {{1, 0}, false},       {{16384, 1}, true},
+        {{16385, 1}, false},    {{1, 65536}, true},   {{1, 65537}, false},   {{16384, 2048}, true},
+        {{16384, 2049}, false}, {{512, 65536}, true}, {{513, 65536}, false}, {{0xffffffff, 0xffffffff}, false},
     };
     for (const auto& c : cases)
     {

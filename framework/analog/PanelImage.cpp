@@ -45,6 +45,12 @@ public:
 
 JUCE_IMPLEMENT_SINGLETON(UiPack)
 
+/** This binary's pack, opened on first use; never null. */
+qx::pack::Reader* uiPack()
+{
+    return &UiPack::getInstance()->reader;
+}
+
 juce::Image imageFromPack(qx::pack::Reader& pack, const char* name)
 {
     const auto key = qx::pack::nameKey(name);
@@ -72,7 +78,7 @@ juce::String resourceName(const char* name)
 
 juce::Image panelImage(const char* name)
 {
-    auto& pack = UiPack::getInstance()->reader;
+    auto& pack = *uiPack();
     if (pack.ok)
         if (auto image = imageFromPack(pack, name); image.isValid())
             return image;

@@ -97,11 +97,10 @@ bool Reader::openMemory(const void* data, std::uint64_t size)
 
 bool Reader::openFile(const char* path)
 {
-    auto file = std::make_shared<const PackFile>(path);
-    if (file->isOpen() &&
-        open([file](std::uint64_t offset, std::uint8_t* dest, std::uint64_t count)
-             { return file->read(offset, dest, count); },
-             file->size()))
+    const auto file = std::make_shared<const PackFile>(path);
+    const auto readFile = [file](std::uint64_t offset, std::uint8_t* dest, std::uint64_t count)
+    { return file->read(offset, dest, count); };
+    if (file->isOpen() && open(readFile, file->size()))
         return true;
 
     read = nullptr;

@@ -22,7 +22,8 @@ constexpr std::uint32_t maxImageWidth = 16384;
 constexpr std::uint32_t maxImageHeight = 65536;
 constexpr std::uint64_t maxImagePixels = std::uint64_t(1) << 25;
 
-/** Whether an image of this size may be decoded at all: no side 0, none past its limit, the area within its. */
+/** Whether an image of this size may be decoded at all: no side 0 or past its limit, no more pixels than the
+    area allows. */
 bool withinImageLimits(ImageSize size);
 
 /** The size an image file declares in its own header, read without decoding anything: the IHDR of a PNG, the

@@ -155,14 +155,6 @@ TEST(DecodeImage, DamagedImageFilesGiveNullImages)
          false},
         {"jpeg cut short", truncatedJpeg, true},
         {"jpeg with damaged headers", damagedJpeg, true},
-        {"gif with an LZW code size past the code table (found by the fuzzer)",
-         handpack::gif(514, 324, handpack::gifLiterals({0}), -1, 0, 59), false},
-        {"gif whose data ends before its last pixel", handpack::gif(3, 2, handpack::gifLiterals({0, 1, 2, 3, 0})),
-         false},
-        {"gif whose end code comes before its last pixel",
-         handpack::gif(2, 1, handpack::gifCodes({{4, 3}, {0, 3}, {5, 3}, {1, 3}})), false},
-        {"gif with a code past the table", handpack::gif(3, 1, handpack::gifCodes({{4, 3}, {0, 3}, {7, 3}})), false},
-        {"gif starting with a table code", handpack::gif(2, 1, handpack::gifCodes({{4, 3}, {6, 3}, {0, 3}})), false},
     };
     for (const auto& c : cases)
     {
@@ -180,55 +172,62 @@ TEST(DecodeImage, DamagedImageFilesGiveNullImages)
 }
 
 // GIF is decoded here, not by JUCE's loader, with JUCE's result: the palette's colours, RGB unless a colour is
-// transparent, interlaced rows in their places.
-TEST(DecodeImage, GifFilesDecodeToTheirPaletteColours)
+// transparent, interlaced rows in their places. Damaged data gives a null image, never a read past a table.
+TEST(DecodeImage, GifFilesDecodeToTheirPaletteColoursOrNotAtAll)
 {
     const auto red = juce::Colour(255, 0, 0), green = juce::Colour(0, 255, 0), blue = juce::Colour(0, 0, 255),
                white = juce::Colour(255, 255, 255), clear = juce::Colour(0x00000000);
+    using handpack::gif;
+    using handpack::gifCodes;
+    using handpack::gifLiterals;
+
     const struct
     {
         const char* what;
         Bytes file;
-        int width;
-        std::vector<juce::Colour> pixels; // row by row
+        std::vector<juce::Colour> pixels; // row by row; none: refused
         bool alpha;
     } cases[] = {
         {"one code per pixel",
-         handpack::gif(3, 2, handpack::gifLiterals({0, 1, 2, 3, 0, 1})),
-         3,
+         gif(3, 2, gifLiterals({0, 1, 2, 3, 0, 1})),
          {red, green, blue, white, red, green},
          false},
-        {"colour 1 transparent",
-         handpack::gif(2, 2, handpack::gifLiterals({0, 1, 1, 3}), 1),
-         2,
-         {red, clear, clear, white},
-         true},
-        {"interlaced rows",
-         handpack::gif(1, 5, handpack::gifLiterals({0, 1, 2, 3, 0}), -1, 0x40),
-         1,
-         {red, white, blue, red, green},
-         false},
+        {"colour 1 transparent", gif(2, 2, gifLiterals({0, 1, 1, 3}), 1), {red, clear, clear, white}, true},
+        {"interlaced rows", gif(1, 5, gifLiterals({0, 1, 2, 3, 0}), -1, 0x40), {red, white, blue, red, green}, false},
         // Codes that are not yet in the table when they arrive, and the code width growing from 3 to 4 bits.
         {"codes for runs",
-         handpack::gif(6, 1, handpack::gifCodes({{4, 3}, {0, 3}, {6, 3}, {7, 3}, {5, 4}})),
-         6,
+         gif(6, 1, gifCodes({{4, 3}, {0, 3}, {6, 3}, {7, 3}, {5, 4}})),
          {red, red, red, red, red, red},
          false},
         {"codes for pairs",
-         handpack::gif(6, 1, handpack::gifCodes({{4, 3}, {0, 3}, {1, 3}, {6, 3}, {6, 4}, {5, 4}})),
-         6,
+         gif(6, 1, gifCodes({{4, 3}, {0, 3}, {1, 3}, {6, 3}, {6, 4}, {5, 4}})),
          {red, green, red, green, red, green},
          false},
+
+        {"an LZW code size past the code table (found by the fuzzer)",
+         gif(514, 324, gifLiterals({0}), -1, 0, 59),
+         {},
+         false},
+        {"data that ends before the last pixel", gif(3, 2, gifLiterals({0, 1, 2, 3, 0})), {}, false},
+        {"an end code before the last pixel", gif(2, 1, gifCodes({{4, 3}, {0, 3}, {5, 3}, {1, 3}})), {}, false},
+        {"a code past the table", gif(3, 1, gifCodes({{4, 3}, {0, 3}, {7, 3}})), {}, false},
+        {"a table code first", gif(2, 1, gifCodes({{4, 3}, {6, 3}, {0, 3}})), {}, false},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         const auto image = qx::pack::decodeImage(c.file);
+        if (c.pixels.empty())
+        {
+            EXPECT_FALSE(image.isValid());
+            continue;
+        }
         ASSERT_TRUE(image.isValid());
         EXPECT_EQ(image.getFormat(), c.alpha ? juce::Image::ARGB : juce::Image::RGB);
         ASSERT_EQ(image.getWidth() * image.getHeight(), int(c.pixels.size()));
         for (int i = 0; i < int(c.pixels.size()); ++i)
-            EXPECT_EQ(image.getPixelAt(i % c.width, i / c.width), c.pixels[std::size_t(i)]) << "pixel " << i;
+            EXPECT_EQ(image.getPixelAt(i % image.getWidth(), i / image.getWidth()), c.pixels[std::size_t(i)])
+                << "pixel " << i;
     }
 }
 

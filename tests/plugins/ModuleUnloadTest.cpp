@@ -168,5 +168,5 @@ TEST_P(ModuleUnload, LoadCyclesWithTheEditorOpenLeaveNoDescriptorBehind)
 }
 
 INSTANTIATE_TEST_SUITE_P(Products, ModuleUnload, testing::Range<size_t>(0, qx::test::products().size()),
-                         [](const auto& info) { return qx::test::products()[info.param].name.toStdString(); });
+                         [](const auto& param) { return qx::test::products()[param.param].name.toStdString(); });
 } // namespace

@@ -2,13 +2,6 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include <cstdint>
-
-namespace qx::pack
-{
-class Reader;
-}
-
 namespace qx::analog
 {
 /** The drawing helpers every painted part of the products goes through: named images, the panel typeface and
@@ -34,8 +27,4 @@ juce::String resourceName(const char* name);
 /** Source rows of one strip frame in a strip of the given size: frame height = height / frames (rounded down),
     index clamped to 0..frames - 1. An empty rectangle when the frame has no rows. */
 juce::Rectangle<int> stripFrameBounds(int stripWidth, int stripHeight, int frames, int index);
-
-/** The read function of a pack opened from a file: reads `count` bytes at `offset` through the reader's
-    `file` stream, holding its lock for the seek and the read together. */
-bool readPackFile(qx::pack::Reader& reader, std::uint64_t offset, std::uint8_t* dest, std::uint64_t count);
 } // namespace qx::analog

@@ -8,38 +8,47 @@ namespace qx::analog
 {
 namespace
 {
-/** The process-wide pack: "Resources/ui.qxpak" beside the folder of the executable (Contents/MacOS or, for a
-    Linux VST3, Contents/x86_64-linux), else the pack embedded as the named resource "ui_qxpak". Opened once,
-    never closed; a pack that failed stays failed. */
-qx::pack::Reader* uiPack()
-{
-    static qx::pack::Reader* const pack = []
-    {
-        auto* reader = new qx::pack::Reader();
+/** The pack of this binary: "Resources/ui.qxpak" beside the folder of the executable (Contents/MacOS or, for a
+    Linux VST3, Contents/x86_64-linux), else the pack embedded as the named resource "ui_qxpak".
 
+    Opened on first use and deleted, closing its file, when JUCE shuts down in this binary. In a plug-in that is
+    when the host has released the last instance and editor (each holds a JUCE initialiser, so none can still
+    draw), before the module is unloaded: the pack never outlives the module, even where the system keeps an
+    unloaded module mapped. A pack that failed stays failed until then. */
+class UiPack : public juce::DeletedAtShutdown
+{
+public:
+    UiPack()
+    {
         const auto path = juce::File::getSpecialLocation(juce::File::currentExecutableFile)
                               .getParentDirectory()
                               .getParentDirectory()
                               .getChildFile("Resources")
                               .getChildFile("ui.qxpak");
         if (path.existsAsFile())
-        {
-            reader->file = std::make_unique<juce::FileInputStream>(path);
-            if (reader->file->openedOk())
-                reader->ok = reader->open([reader](std::uint64_t offset, std::uint8_t* dest, std::uint64_t count)
-                                          { return readPackFile(*reader, offset, dest, count); },
-                                          std::uint64_t(path.getSize()));
-        }
+            reader.ok = reader.openFile(path.getFullPathName().toRawUTF8());
 
-        if (!reader->ok)
+        if (!reader.ok)
         {
             int size = 0;
             if (const auto* data = BinaryData::getNamedResource("ui_qxpak", size); data != nullptr && size > 0)
-                reader->ok = reader->openMemory(data, std::uint64_t(size));
+                reader.ok = reader.openMemory(data, std::uint64_t(size));
         }
-        return reader;
-    }();
-    return pack;
+    }
+
+    ~UiPack() override { clearSingletonInstance(); }
+
+    qx::pack::Reader reader;
+
+    JUCE_DECLARE_SINGLETON(UiPack, false)
+};
+
+JUCE_IMPLEMENT_SINGLETON(UiPack)
+
+/** This binary's pack, opened on first use; never null. */
+qx::pack::Reader* uiPack()
+{
+    return &UiPack::getInstance()->reader;
 }
 
 juce::Image imageFromPack(qx::pack::Reader& pack, const char* name)
@@ -61,24 +70,6 @@ juce::Image imageFromPack(qx::pack::Reader& pack, const char* name)
     return {};
 }
 } // namespace
-
-bool readPackFile(qx::pack::Reader& reader, std::uint64_t offset, std::uint8_t* dest, std::uint64_t count)
-{
-    const std::lock_guard<std::mutex> hold(reader.lock);
-    if (reader.file == nullptr || offset > std::uint64_t(std::numeric_limits<juce::int64>::max()) ||
-        !reader.file->setPosition(juce::int64(offset)))
-        return false;
-
-    while (count > 0)
-    {
-        const auto chunk = int(std::min<std::uint64_t>(count, 1 << 24));
-        if (reader.file->read(dest, chunk) != chunk)
-            return false;
-        dest += chunk;
-        count -= std::uint64_t(chunk);
-    }
-    return true;
-}
 
 juce::String resourceName(const char* name)
 {

@@ -1,6 +1,7 @@
 #include "pack/ImageDecode.h"
 
 #include "pack/ImageFile.h"
+#include "pack/ImageHeader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -39,9 +40,11 @@ juce::Image decodeMasked(const std::vector<std::uint8_t>& payload)
     const auto height = load32(payload.data() + 8);
     const auto colourLength = load32(payload.data() + 12);
 
-    if (width < 1 || width > maxMaskedWidth || height < 1 || height > maxMaskedHeight)
+    if (!withinImageLimits({width, height}))
         return {};
     if (std::uint64_t(maskedHeaderSize) + colourLength > payload.size())
+        return {};
+    if (declaredImageSize(payload.data() + maskedHeaderSize, colourLength) != ImageSize{width, height})
         return {};
 
     auto colour = loadImageFile(payload.data() + maskedHeaderSize, colourLength);

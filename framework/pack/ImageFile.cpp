@@ -1,5 +1,8 @@
 #include "pack/ImageFile.h"
 
+#include "pack/GifFile.h"
+#include "pack/ImageHeader.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +34,11 @@ bool isJpeg(const std::uint8_t* data, std::size_t size)
     return size >= 3 && data[0] == 0xff && data[1] == 0xd8;
 }
 
+bool isGif(const std::uint8_t* data, std::size_t size)
+{
+    return size >= 3 && std::memcmp(data, "GIF", 3) == 0;
+}
+
 bool allocate(Pixels& p)
 {
     try
@@ -44,7 +52,8 @@ bool allocate(Pixels& p)
     }
 }
 
-bool decodePng(const std::uint8_t* data, std::size_t size, Pixels& out)
+/** `declared` is the size the file's header gave, already within the limits; the library must read the same. */
+bool decodePng(const std::uint8_t* data, std::size_t size, ImageSize declared, Pixels& out)
 {
     png_image image;
     std::memset(&image, 0, sizeof(image));
@@ -54,10 +63,10 @@ bool decodePng(const std::uint8_t* data, std::size_t size, Pixels& out)
 
     const bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-    out.width = int(image.width);
-    out.height = int(image.height);
+    out.width = int(declared.width);
+    out.height = int(declared.height);
     out.channels = alpha ? 4 : 3;
-    if (image.width > 0x7fffffff || image.height > 0x7fffffff || !allocate(out))
+    if (image.width != declared.width || image.height != declared.height || !allocate(out))
     {
         png_image_free(&image);
         return false;
@@ -78,8 +87,9 @@ void jpegFatal(j_common_ptr info)
 }
 void jpegSilent(j_common_ptr) {}
 
-/** Only plain C data lives in this frame across setjmp; `out` belongs to the caller. */
-bool decodeJpeg(const std::uint8_t* data, std::size_t size, Pixels* out)
+/** Only plain C data lives in this frame across setjmp; `out` belongs to the caller. `declared` as for PNG: it is
+    compared before jpeg_start_decompress, which allocates whole-image buffers for progressive files. */
+bool decodeJpeg(const std::uint8_t* data, std::size_t size, ImageSize declared, Pixels* out)
 {
     jpeg_decompress_struct info;
     JpegErrors errors;
@@ -95,7 +105,8 @@ bool decodeJpeg(const std::uint8_t* data, std::size_t size, Pixels* out)
 
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, const_cast<unsigned char*>(data), static_cast<unsigned long>(size));
-    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || info.image_width != declared.width ||
+        info.image_height != declared.height)
     {
         jpeg_destroy_decompress(&info);
         return false;
@@ -103,10 +114,11 @@ bool decodeJpeg(const std::uint8_t* data, std::size_t size, Pixels* out)
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
 
-    out->width = int(info.output_width);
-    out->height = int(info.output_height);
+    out->width = int(declared.width);
+    out->height = int(declared.height);
     out->channels = 3;
-    if (info.output_components != 3 || !allocate(*out))
+    if (info.output_width != declared.width || info.output_height != declared.height || info.output_components != 3 ||
+        !allocate(*out))
     {
         jpeg_destroy_decompress(&info);
         return false;
@@ -118,6 +130,62 @@ bool decodeJpeg(const std::uint8_t* data, std::size_t size, Pixels* out)
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
+    return true;
+}
+
+/** Image row of the `stored`th row of an interlaced GIF: rows 0, 8, 16... come first, then 4, 12..., then
+    2, 6..., then the odd ones. */
+int interlacedRow(int stored, int height)
+{
+    const int passes[4][2] = {{0, 8}, {4, 8}, {2, 4}, {1, 2}};
+    for (const auto& pass : passes)
+    {
+        const auto rows = (height - pass[0] + pass[1] - 1) / pass[1];
+        if (stored < rows)
+            return pass[0] + stored * pass[1];
+        stored -= rows;
+    }
+    return stored;
+}
+
+/** `declared` as for PNG. A GIF with a transparent colour becomes RGBA with that colour fully transparent, any
+    other RGB, as from JUCE's loader; one whose data holds fewer pixels than its size is refused. */
+bool decodeGif(const std::uint8_t* data, std::size_t size, ImageSize declared, Pixels& out)
+{
+    const auto layout = readGifLayout(data, size);
+    if (!layout || layout->size != declared)
+        return false;
+
+    out.width = int(declared.width);
+    out.height = int(declared.height);
+    out.channels = layout->transparent >= 0 ? 4 : 3;
+    const auto count = std::size_t(out.width) * std::size_t(out.height);
+    std::vector<std::uint8_t> indices;
+    try
+    {
+        indices.resize(count);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+    if (!readGifIndices(data, size, *layout, indices.data(), count) || !allocate(out))
+        return false;
+
+    const auto* index = indices.data();
+    for (int stored = 0; stored < out.height; ++stored)
+    {
+        const auto y = layout->interlaced ? interlacedRow(stored, out.height) : stored;
+        auto* dest = out.bytes.data() + std::size_t(y) * std::size_t(out.width) * std::size_t(out.channels);
+        for (int x = 0; x < out.width; ++x, ++index, dest += out.channels)
+        {
+            const auto clear = int(*index) == layout->transparent;
+            for (int c = 0; c < 3; ++c)
+                dest[c] = clear ? 0 : layout->palette[*index][c];
+            if (out.channels == 4)
+                dest[3] = clear ? 0 : 255;
+        }
+    }
     return true;
 }
 
@@ -148,20 +216,19 @@ juce::Image toImage(const Pixels& p)
 
 juce::Image loadImageFile(const std::uint8_t* data, std::size_t size)
 {
-    if (data == nullptr || size == 0)
+    // Nothing is allocated for pixels before the header's size has passed the limits: a damaged header could
+    // otherwise ask for gigabytes, or for more bytes than JUCE's image arithmetic can count.
+    const auto declared = declaredImageSize(data, size);
+    if (!declared || !withinImageLimits(*declared))
         return {};
 
     Pixels pixels;
     if (isPng(data, size))
-        return decodePng(data, size, pixels) ? toImage(pixels) : juce::Image();
+        return decodePng(data, size, *declared, pixels) ? toImage(pixels) : juce::Image();
     if (isJpeg(data, size))
-        return decodeJpeg(data, size, &pixels) ? toImage(pixels) : juce::Image();
-
-    juce::MemoryInputStream stream(data, size, false);
-    juce::GIFImageFormat gif;
-    if (!gif.canUnderstand(stream))
-        return {};
-    stream.setPosition(0);
-    return gif.decodeImage(stream);
+        return decodeJpeg(data, size, *declared, &pixels) ? toImage(pixels) : juce::Image();
+    if (isGif(data, size))
+        return decodeGif(data, size, *declared, pixels) ? toImage(pixels) : juce::Image();
+    return {};
 }
 } // namespace qx::pack

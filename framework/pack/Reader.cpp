@@ -1,9 +1,11 @@
 #include "pack/Reader.h"
 
 #include "pack/ChaCha20.h"
+#include "pack/PackFile.h"
 #include "pack/PackKey.h"
 
 #include <cstring>
+#include <memory>
 
 namespace qx::pack
 {
@@ -91,6 +93,19 @@ bool Reader::openMemory(const void* data, std::uint64_t size)
             return true;
         },
         size);
+}
+
+bool Reader::openFile(const char* path)
+{
+    const auto file = std::make_shared<const PackFile>(path);
+    const auto readFile = [file](std::uint64_t offset, std::uint8_t* dest, std::uint64_t count)
+    { return file->read(offset, dest, count); };
+    if (file->isOpen() && open(readFile, file->size()))
+        return true;
+
+    read = nullptr;
+    entries.clear();
+    return false;
 }
 
 std::optional<std::size_t> Reader::find(std::uint64_t key) const

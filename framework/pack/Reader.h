@@ -4,8 +4,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -15,8 +13,8 @@ namespace qx::pack
     records enciphered as one stream, and payloads enciphered one by one.
 
     The reader deciphers the table once when it opens and deciphers a payload on every load; callers cache what
-    they decode. It reads through a function rather than a stream so the same code serves a file (with its
-    stream behind `lock`) and a block of memory embedded in the binary.
+    they decode. It reads through a function rather than a stream so the same code serves a file and a block of
+    memory embedded in the binary.
 */
 class Reader
 {
@@ -41,6 +39,11 @@ public:
     /** open() over a block of memory that must outlive the reader. */
     bool openMemory(const void* data, std::uint64_t size);
 
+    /** open() over the file at `path` (a PackFile). The file stays open for as long as the read function holds
+        it: until the reader is destroyed or opened again. A file that is not a pack is closed at once and leaves
+        the reader without a read function. */
+    bool openFile(const char* path);
+
     /** Index of the first entry in table order with this key. */
     std::optional<std::size_t> find(std::uint64_t key) const;
 
@@ -50,8 +53,6 @@ public:
     //==============================================================================
     ReadFunction read;
     std::vector<Entry> entries;
-    std::unique_ptr<juce::FileInputStream> file;
-    std::mutex lock;
     bool ok = false;
 
 private:

@@ -1,8 +1,6 @@
 #include "PanelTestResources.h"
-#include "../pack/HandPack.h"
 #include "analog/PanelDrawing.h"
 #include "pack/PackKey.h"
-#include "pack/Reader.h"
 
 #include <gtest/gtest.h>
 
@@ -73,25 +71,4 @@ TEST(PanelFont, BuildsEachEmbeddedWeightOnce)
     EXPECT_EQ(again.getTypefacePtr(), semi.getTypefacePtr());
     EXPECT_EQ(resourceLookups()["BarlowCondensedSemiBold_ttf"], 1);
     EXPECT_EQ(resourceLookups()["BarlowCondensed_SemiBold_ttf"], 0);
-}
-
-TEST(PackFileReader, ReadsThroughTheStreamAndRefusesReadsPastTheEnd)
-{
-    const handpack::Bytes payload(300, 0x21);
-    const auto pack = handpack::ofPayloads({{"a.bin", payload}, {"b.png", handpack::png(3, 3, juce::Colours::red)}});
-    juce::TemporaryFile temp(".qxpak");
-    ASSERT_TRUE(temp.getFile().replaceWithData(pack.data(), pack.size()));
-
-    qx::pack::Reader reader;
-    reader.file = std::make_unique<juce::FileInputStream>(temp.getFile());
-    ASSERT_TRUE(reader.file->openedOk());
-    ASSERT_TRUE(reader.open([&reader](std::uint64_t offset, std::uint8_t* dest, std::uint64_t n)
-                            { return qx::analog::readPackFile(reader, offset, dest, n); },
-                            pack.size()));
-    EXPECT_EQ(*reader.load(0), payload);
-    EXPECT_TRUE(reader.load(1).has_value());
-
-    std::uint8_t buffer[4];
-    EXPECT_FALSE(qx::analog::readPackFile(reader, pack.size() - 2, buffer, 4));
-    EXPECT_TRUE(qx::analog::readPackFile(reader, pack.size() - 4, buffer, 4));
 }

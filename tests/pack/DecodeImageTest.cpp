@@ -1,4 +1,5 @@
 #include "HandPack.h"
+#include "LargestAllocation.h"
 #include "pack/ImageDecode.h"
 
 #include <gtest/gtest.h>
@@ -167,5 +168,103 @@ TEST(DecodeImage, DamagedImageFilesGiveNullImages)
         {
             EXPECT_FALSE(image.isValid());
         }
+    }
+}
+
+// GIF is decoded here, not by JUCE's loader, with JUCE's result: the palette's colours, RGB unless a colour is
+// transparent, interlaced rows in their places. Damaged data gives a null image, never a read past a table.
+TEST(DecodeImage, GifFilesDecodeToTheirPaletteColoursOrNotAtAll)
+{
+    const auto red = juce::Colour(255, 0, 0), green = juce::Colour(0, 255, 0), blue = juce::Colour(0, 0, 255),
+               white = juce::Colour(255, 255, 255), clear = juce::Colour(0x00000000);
+    using handpack::gif;
+    using handpack::gifCodes;
+    using handpack::gifLiterals;
+
+    const struct
+    {
+        const char* what;
+        Bytes file;
+        std::vector<juce::Colour> pixels; // row by row; none: refused
+        bool alpha;
+    } cases[] = {
+        {"one code per pixel",
+         gif(3, 2, gifLiterals({0, 1, 2, 3, 0, 1})),
+         {red, green, blue, white, red, green},
+         false},
+        {"colour 1 transparent", gif(2, 2, gifLiterals({0, 1, 1, 3}), 1), {red, clear, clear, white}, true},
+        {"interlaced rows", gif(1, 5, gifLiterals({0, 1, 2, 3, 0}), -1, 0x40), {red, white, blue, red, green}, false},
+        // Codes that are not yet in the table when they arrive, and the code width growing from 3 to 4 bits.
+        {"codes for runs",
+         gif(6, 1, gifCodes({{4, 3}, {0, 3}, {6, 3}, {7, 3}, {5, 4}})),
+         {red, red, red, red, red, red},
+         false},
+        {"codes for pairs",
+         gif(6, 1, gifCodes({{4, 3}, {0, 3}, {1, 3}, {6, 3}, {6, 4}, {5, 4}})),
+         {red, green, red, green, red, green},
+         false},
+
+        {"an LZW code size past the code table (found by the fuzzer)",
+         gif(514, 324, gifLiterals({0}), -1, 0, 59),
+         {},
+         false},
+        {"data that ends before the last pixel", gif(3, 2, gifLiterals({0, 1, 2, 3, 0})), {}, false},
+        {"an end code before the last pixel", gif(2, 1, gifCodes({{4, 3}, {0, 3}, {5, 3}, {1, 3}})), {}, false},
+        {"a code past the table", gif(3, 1, gifCodes({{4, 3}, {0, 3}, {7, 3}})), {}, false},
+        {"a table code first", gif(2, 1, gifCodes({{4, 3}, {6, 3}, {0, 3}})), {}, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto image = qx::pack::decodeImage(c.file);
+        if (c.pixels.empty())
+        {
+            EXPECT_FALSE(image.isValid());
+            continue;
+        }
+        ASSERT_TRUE(image.isValid());
+        EXPECT_EQ(image.getFormat(), c.alpha ? juce::Image::ARGB : juce::Image::RGB);
+        ASSERT_EQ(image.getWidth() * image.getHeight(), int(c.pixels.size()));
+        for (int i = 0; i < int(c.pixels.size()); ++i)
+            EXPECT_EQ(image.getPixelAt(i % image.getWidth(), i / image.getWidth()), c.pixels[std::size_t(i)])
+                << "pixel " << i;
+    }
+}
+
+// A damaged header may declare any size. One past the pack's limits, or other than its masked header's, is refused
+// before anything is allocated for its pixels: a plug-in must not ask the host's process for gigabytes, nor hand
+// JUCE's images sizes whose byte counts overflow.
+TEST(DecodeImage, SizesPastTheLimitsOrUnlikeTheMaskedHeaderAreRefusedBeforeAllocating)
+{
+    const auto png = handpack::png(4, 2, juce::Colours::grey);
+    const auto jpeg = handpack::jpeg(16, 16, juce::Colours::grey);
+    const auto alpha = handpack::zlib(alphaBytes(8));
+
+    const struct
+    {
+        const char* what;
+        Bytes payload;
+    } cases[] = {
+        {"png of 60000 x 60000", handpack::withPngSize(png, 60000, 60000)},
+        {"png wider than 16384", handpack::withPngSize(png, 16385, 64)},
+        {"png taller than 65536", handpack::withPngSize(png, 16, 65537)},
+        {"png of more than 32 Mi pixels", handpack::withPngSize(png, 8192, 4097)},
+        {"jpeg of 65000 x 65000", handpack::withJpegSize(jpeg, 65000, 65000)},
+        {"jpeg of more than 32 Mi pixels", handpack::withJpegSize(jpeg, 16384, 2049)},
+        {"gif wider than 16384", handpack::gif(16385, 64, handpack::gifLiterals({0}))},
+        {"gif of more than 32 Mi pixels", handpack::gif(8192, 4097, handpack::gifLiterals({0}))},
+        {"masked 4 x 2 whose png says 4000 x 4000",
+         handpack::masked(4, 2, handpack::withPngSize(png, 4000, 4000), alpha)},
+        {"masked 4 x 2 whose jpeg says 4000 x 4000",
+         handpack::masked(4, 2, handpack::withJpegSize(jpeg, 4000, 4000), alpha)},
+        {"masked at both side limits at once",
+         handpack::masked(16384, 65536, handpack::withPngSize(png, 16384, 65536), alpha)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        handpack::LargestAllocation largest;
+        EXPECT_FALSE(qx::pack::decodeImage(c.payload).isValid());
+        EXPECT_LT(largest.bytes(), std::size_t(1) << 20);
     }
 }

@@ -102,6 +102,114 @@ inline Bytes png(int w, int h, juce::Colour colour)
     return bytesOf(out);
 }
 
+/** A JPEG file of a flat RGB image, as JUCE writes one (baseline). */
+inline Bytes jpeg(int w, int h, juce::Colour colour)
+{
+    juce::Image image(juce::Image::RGB, w, h, false, juce::SoftwareImageType());
+    image.clear(image.getBounds(), colour);
+    juce::MemoryOutputStream out;
+    juce::JPEGImageFormat().writeImageToStream(image, out);
+    return bytesOf(out);
+}
+
+/** `png` with the size in its IHDR replaced, and the chunk's check fixed so the header still reads. */
+inline Bytes withPngSize(Bytes png, std::uint32_t w, std::uint32_t h)
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        png[16 + std::size_t(i)] = std::uint8_t(w >> (24 - 8 * i));
+        png[20 + std::size_t(i)] = std::uint8_t(h >> (24 - 8 * i));
+    }
+    const auto check = crc32(0, png.data() + 12, 17); // chunk type and data
+    for (int i = 0; i < 4; ++i)
+        png[29 + std::size_t(i)] = std::uint8_t(check >> (24 - 8 * i));
+    return png;
+}
+
+/** `jpeg` with the size in its start of frame replaced. */
+inline Bytes withJpegSize(Bytes jpeg, std::uint16_t w, std::uint16_t h)
+{
+    for (std::size_t at = 2; at + 9 <= jpeg.size() && jpeg[at] == 0xff;
+         at += 2 + std::size_t(jpeg[at + 2] << 8 | jpeg[at + 3]))
+        if (jpeg[at + 1] == 0xc0 || jpeg[at + 1] == 0xc2)
+        {
+            jpeg[at + 5] = std::uint8_t(h >> 8);
+            jpeg[at + 6] = std::uint8_t(h);
+            jpeg[at + 7] = std::uint8_t(w >> 8);
+            jpeg[at + 8] = std::uint8_t(w);
+            break;
+        }
+    return jpeg;
+}
+
+/** LZW codes, each (code, width in bits), packed least significant bit first into GIF data sub-blocks with
+    their terminator. */
+inline Bytes gifCodes(const std::vector<std::pair<int, int>>& codes)
+{
+    Bytes packed;
+    std::uint32_t buffer = 0;
+    int held = 0;
+    for (const auto& [code, bits] : codes)
+    {
+        buffer |= std::uint32_t(code) << held;
+        for (held += bits; held >= 8; held -= 8, buffer >>= 8)
+            packed.push_back(std::uint8_t(buffer));
+    }
+    if (held > 0)
+        packed.push_back(std::uint8_t(buffer));
+
+    Bytes blocks;
+    for (std::size_t at = 0; at < packed.size(); at += 255)
+    {
+        const auto n = std::min<std::size_t>(255, packed.size() - at);
+        blocks.push_back(std::uint8_t(n));
+        blocks.insert(blocks.end(), packed.begin() + std::ptrdiff_t(at), packed.begin() + std::ptrdiff_t(at + n));
+    }
+    blocks.push_back(0);
+    return blocks;
+}
+
+/** The simplest LZW data of `indices` (each below 4) for minimum code size 2: a clear code before every index,
+    so the table never grows and every code has 3 bits; then the end code. */
+inline Bytes gifLiterals(const Bytes& indices)
+{
+    std::vector<std::pair<int, int>> codes;
+    for (const auto i : indices)
+    {
+        codes.push_back({4, 3});
+        codes.push_back({i, 3});
+    }
+    codes.push_back({5, 3});
+    return gifCodes(codes);
+}
+
+/** A GIF89a of `w` x `h` with a four-colour palette (red, green, blue, white): `before` (extensions) after the
+    palette, a graphic control extension making colour `transparent` clear unless it is -1, the image descriptor
+    with `imageFlags` (0x40: interlaced), the LZW minimum code size and `data`, then the trailer. */
+inline Bytes gif(std::uint16_t w, std::uint16_t h, const Bytes& data, int transparent = -1, std::uint8_t imageFlags = 0,
+                 std::uint8_t minCodeSize = 2, const Bytes& before = {})
+{
+    const auto lo = [](std::uint16_t v) { return std::uint8_t(v); };
+    const auto hi = [](std::uint16_t v) { return std::uint8_t(v >> 8); };
+    Bytes out;
+    out.reserve(64 + before.size() + data.size());
+    out.insert(out.end(), {'G', 'I', 'F', '8', '9', 'a', lo(w), hi(w), lo(h), hi(h), 0x81, 0, 0});
+    out.insert(out.end(), {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255});
+    out.insert(out.end(), before.begin(), before.end());
+    if (transparent >= 0)
+        out.insert(out.end(), {'!', 0xf9, 4, 1, 0, 0, std::uint8_t(transparent), 0});
+    out.insert(out.end(), {',', 0, 0, 0, 0, lo(w), hi(w), lo(h), hi(h), imageFlags, minCodeSize});
+    out.insert(out.end(), data.begin(), data.end());
+    out.push_back(';');
+    return out;
+}
+
+/** A GIF of `w` x `h` pixels of colour 0. */
+inline Bytes gif(std::uint16_t w, std::uint16_t h)
+{
+    return gif(w, h, gifLiterals(Bytes(std::size_t(w) * h, 0)));
+}
+
 inline Bytes zlib(const Bytes& plain)
 {
     uLongf size = compressBound(uLong(plain.size()));

@@ -4,7 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 using handpack::Bytes;
 using handpack::Record;
@@ -37,6 +44,28 @@ struct OpenCase
     bool opens;
     std::size_t entries;
 };
+
+/** This process's descriptors open on `file`. */
+std::vector<int> descriptorsOf(const juce::File& file)
+{
+    char real[PATH_MAX] = {};
+    if (realpath(file.getFullPathName().toRawUTF8(), real) == nullptr)
+        return {};
+    std::vector<int> fds;
+    DIR* dir = opendir("/proc/self/fd");
+    if (dir == nullptr)
+        return fds;
+    while (const auto* entry = readdir(dir))
+    {
+        char target[PATH_MAX] = {};
+        const auto path = std::string("/proc/self/fd/") + entry->d_name;
+        const auto n = readlink(path.c_str(), target, sizeof(target) - 1);
+        if (n > 0 && std::string(target, size_t(n)) == real)
+            fds.push_back(std::atoi(entry->d_name));
+    }
+    closedir(dir);
+    return fds;
+}
 
 std::vector<Record> emptyEntriesAt(std::size_t n, std::uint64_t offset)
 {
@@ -192,4 +221,55 @@ TEST(PackReader, MemoryReadsStayInsideTheBlock)
     EXPECT_FALSE(reader.read(25, buffer, 8));
     EXPECT_FALSE(reader.read(33, buffer, 0));
     EXPECT_FALSE(reader.read(8, buffer, std::numeric_limits<std::uint64_t>::max()));
+}
+
+TEST(PackReader, ReadsAFileThroughOneCloseOnExecDescriptorThatGoesWithTheReader)
+{
+    const Bytes payload(300, 0x21);
+    const auto pack = handpack::ofPayloads({{"a.bin", payload}, {"b.png", handpack::png(3, 3, juce::Colours::red)}});
+    juce::TemporaryFile temp(".qxpak");
+    ASSERT_TRUE(temp.getFile().replaceWithData(pack.data(), pack.size()));
+
+    {
+        qx::pack::Reader reader;
+        ASSERT_TRUE(reader.openFile(temp.getFile().getFullPathName().toRawUTF8()));
+        EXPECT_EQ(*reader.load(0), payload);
+        EXPECT_TRUE(reader.load(1).has_value());
+
+        std::uint8_t buffer[4];
+        EXPECT_FALSE(reader.read(pack.size() - 2, buffer, 4));
+        EXPECT_TRUE(reader.read(pack.size() - 4, buffer, 4));
+        EXPECT_FALSE(reader.read(std::numeric_limits<std::uint64_t>::max(), buffer, 1));
+
+        const auto fds = descriptorsOf(temp.getFile());
+        ASSERT_EQ(fds.size(), 1u);
+        EXPECT_NE(fcntl(fds[0], F_GETFD) & FD_CLOEXEC, 0) << "programs started meanwhile would inherit the pack";
+    }
+    EXPECT_TRUE(descriptorsOf(temp.getFile()).empty());
+}
+
+TEST(PackReader, AFileThatIsNoPackIsClosedAtOnce)
+{
+    const auto bad = handpack::build(1, {{7, 41, 0}}, 40); // offset past the end
+    juce::TemporaryFile temp(".qxpak");
+    ASSERT_TRUE(temp.getFile().replaceWithData(bad.data(), bad.size()));
+
+    const struct
+    {
+        const char* what;
+        juce::String path;
+    } cases[] = {
+        {"malformed pack", temp.getFile().getFullPathName()},
+        {"missing file", temp.getFile().getSiblingFile("missing.qxpak").getFullPathName()},
+        {"folder", temp.getFile().getParentDirectory().getFullPathName()},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        qx::pack::Reader reader;
+        EXPECT_FALSE(reader.openFile(c.path.toRawUTF8()));
+        EXPECT_TRUE(reader.entries.empty());
+        EXPECT_FALSE(reader.read);
+        EXPECT_TRUE(descriptorsOf(temp.getFile()).empty());
+    }
 }

@@ -33,6 +33,14 @@ file(MAKE_DIRECTORY "${QXT_PACKAGE_DIR}")
 file(CREATE_LINK /opt/qx-teskar/bin/qx-teskar "${QXT_PACKAGE_DIR}/qx-teskar" SYMBOLIC)
 
 install(TARGETS qx-teskar RUNTIME DESTINATION opt/qx-teskar/bin COMPONENT teskar)
+# The package strips the program (CPACK_STRIP_FILES) as Debian's own packages are stripped: the
+# compilers' .comment and the .note section go too, which a plain strip keeps.
+install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/opt/qx-teskar/bin/qx-teskar\"
+            COMMAND_ERROR_IS_FATAL ANY)
+    endif()" COMPONENT teskar)
 install(PROGRAMS "${QXT_UNINSTALL_SCRIPT}" DESTINATION opt/qx-teskar/Resources COMPONENT teskar)
 install(FILES "${QXT_PACKAGE_DIR}/qx-teskar" DESTINATION usr/bin COMPONENT teskar)
 install(FILES "${PROJECT_SOURCE_DIR}/teskar/core/platform/qx-teskar.desktop"
@@ -67,5 +75,7 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Orvane <support@orvane.com>")
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Programs the installer and the window start: unpacking, the administrator prompt, opening files.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "unzip, pkexec | policykit-1, xdg-utils")
+# pkexec has had its own package since Debian 12, and no older release has the libraries the
+# program links (libssl3, libc6 2.35); policykit-1 is only a transitional name there.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "unzip, pkexec, xdg-utils")
 include(CPack)

@@ -164,13 +164,15 @@ TEST_F(DebianPackage, HoldsTheProgramItsResourcesAMenuEntryAndTheCommandLink)
 }
 TEST_F(DebianPackage, LintianFindsNothingButTheVendorFilesInOpt)
 {
-    // The program and its uninstall script stay in /opt, as a vendor's package keeps them.
-    const auto ran = runProgram({"lintian", "--fail-on", "none", deb.getFullPathName()});
+    // The program and its uninstall script stay in /opt, as a vendor's package keeps them. Every
+    // other finding counts, down to the informational ones: among those are the missing hardening
+    // of the program and sections a proper strip removes.
+    const auto ran = runProgram({"lintian", "--display-info", "--fail-on", "none", deb.getFullPathName()});
     ASSERT_EQ(ran.exitCode, 0) << ran.text;
     int inOpt = 0;
     for (const auto& line : juce::StringArray::fromLines(ran.text))
     {
-        if (!line.startsWith("E: ") && !line.startsWith("W: "))
+        if (!line.startsWith("E: ") && !line.startsWith("W: ") && !line.startsWith("I: "))
             continue;
         if (line.contains(": dir-or-file-in-opt "))
             ++inOpt;
@@ -178,6 +180,17 @@ TEST_F(DebianPackage, LintianFindsNothingButTheVendorFilesInOpt)
             ADD_FAILURE() << line;
     }
     EXPECT_GT(inOpt, 0) << "lintian did not look at the package:\n" << ran.text;
+}
+
+TEST_F(DebianPackage, ProgramChecksTheGuardsOfItsStackFrames)
+{
+    // Lintian does not look for the stack protector; a protected program calls the C library's
+    // handler when a frame's guard has been overwritten.
+    ASSERT_EQ(unpacked.exitCode, 0) << unpacked.text;
+    const auto program = tree.getChildFile("opt/qx-teskar/bin/qx-teskar");
+    const auto symbols = runProgram({"readelf", "--dyn-syms", "--wide", program.getFullPathName()});
+    ASSERT_EQ(symbols.exitCode, 0) << symbols.text;
+    EXPECT_TRUE(symbols.text.contains(" UND __stack_chk_fail@")) << symbols.text.substring(0, 4000);
 }
 
 TEST_F(DebianPackage, ManualPageShowsEveryOptionOfTheUsageText)

@@ -1,12 +1,11 @@
 // The audio thread never allocates: every global operator new made while processBlock runs is
 // counted, with power and mix changing between blocks and host blocks of every size.
 #include "plugins/Products.h"
+#include "support/AllocationHook.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 namespace
@@ -14,99 +13,15 @@ namespace
 std::atomic<long> allocations{0};
 thread_local bool counting = false;
 
-void* allocate(std::size_t size)
+void countWhileProcessing(std::size_t)
 {
     if (counting)
         allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
 }
 
-void* allocateAligned(std::size_t size, std::align_val_t alignment)
-{
-    if (counting)
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    const auto a = (std::size_t)alignment;
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a))
-        return p;
-    throw std::bad_alloc();
-}
-} // namespace
+// Watching from the start costs nothing: only a thread that is counting counts.
+[[maybe_unused]] const bool watching = (qx::test::setAllocationObserver(countWhileProcessing), true);
 
-void* operator new(std::size_t size)
-{
-    return allocate(size);
-}
-void* operator new[](std::size_t size)
-{
-    return allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    try
-    {
-        return allocate(size);
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    try
-    {
-        return allocate(size);
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
-}
-void* operator new(std::size_t size, std::align_val_t a)
-{
-    return allocateAligned(size, a);
-}
-void* operator new[](std::size_t size, std::align_val_t a)
-{
-    return allocateAligned(size, a);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
-{
-    std::free(p);
-}
-
-namespace
-{
 class Allocation : public testing::TestWithParam<size_t>
 {
 };
@@ -116,7 +31,9 @@ TEST(AllocationCounter, SeesAnAllocation)
 {
     allocations = 0;
     counting = true;
-    auto* probe = new std::vector<int>(100);
+    // Kept where the compiler must assume it is read, so neither allocation can be left out.
+    static std::vector<int>* volatile probe;
+    probe = new std::vector<int>(100);
     counting = false;
     delete probe;
     EXPECT_EQ(allocations.load(), 2);

@@ -92,6 +92,16 @@ struct FastMath
         arguments outside: -infinity for zero, infinity for infinity, NaN for NaN and negatives. */
     static float log(float x) noexcept
     {
+        // Zero, infinity, NaN and negatives, for which logOfPositive's bits mean nothing: chosen by
+        // selections, so loops of log still vectorise.
+        constexpr float infinity = std::numeric_limits<float>::infinity();
+        const float outside = x == 0.0f ? -infinity : std::numeric_limits<float>::quiet_NaN();
+        return x > 0.0f ? (x < infinity ? logOfPositive(x) : x) : outside;
+    }
+
+    /** log x for positive normal x; any other x gives a finite value that means nothing. */
+    static float logOfPositive(float x) noexcept
+    {
         std::uint32_t bits;
         std::memcpy(&bits, &x, sizeof bits);
         float e = (float)((std::int32_t)((bits >> 23) & 0xffu) - 126);
@@ -114,12 +124,7 @@ struct FastMath
         y = y * m * z;
         y = y + e * -2.12194440e-4f;
         y = y - 0.5f * z;
-        const float logX = (m + y) + e * 0.693359375f;
-        // Zero, infinity, NaN and negatives, for which the bits above mean nothing: chosen by
-        // selections, so loops of log still vectorise.
-        constexpr float infinity = std::numeric_limits<float>::infinity();
-        const float outside = x == 0.0f ? -infinity : std::numeric_limits<float>::quiet_NaN();
-        return x > 0.0f ? (x < infinity ? logX : x) : outside;
+        return (m + y) + e * 0.693359375f;
     }
 
     /** tanh: a Taylor polynomial near zero, 1 - 2 / (e^2|x| + 1) further out, exactly +-1 where
@@ -147,12 +152,15 @@ struct FastMath
         return x - x * z * p;
     }
 
-    /** log(1 + x) for x >= 0, with the rounding of 1 + x corrected; infinity for infinity. */
+    /** log(1 + x) for x >= 0, with the rounding of 1 + x corrected; infinity for infinity and NaN
+        for NaN (whose correction is NaN whatever the logarithm gives). */
     static float log1p(float x) noexcept
     {
         const float u = 1.0f + x;
-        const float corrected = log(u) - ((u - 1.0f) - x) / u; // NaN at infinity: inf - inf
-        return u == 1.0f ? x : (u < std::numeric_limits<float>::infinity() ? corrected : u);
+        const float corrected = logOfPositive(u) - ((u - 1.0f) - x) / u;
+        // x itself where 1 + x rounds to 1, and at infinity, where the correction is inf - inf: one
+        // selection for both, as a second one cost the span a fifth of its time.
+        return u == 1.0f || u == std::numeric_limits<float>::infinity() ? x : corrected;
     }
 };
 
@@ -192,10 +200,8 @@ struct ShippedArith
     static float log1p(float x) noexcept
     {
         const float u = 1.0f + x;
-        if (u == 1.0f)
+        if (u == 1.0f || u == std::numeric_limits<float>::infinity()) // no inf - inf
             return x;
-        if (u == std::numeric_limits<float>::infinity())
-            return u; // not inf - inf
         return std::log(u) - ((u - 1.0f) - x) / u;
     }
     static float pow(float x, float y) noexcept { return std::pow(x, y); }

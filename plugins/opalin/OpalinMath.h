@@ -32,7 +32,9 @@ template <typename R> inline R softClip(R x, R p, R invP, R identityBelow)
 // for zero, infinity, NaN and negatives; exp2 holds its argument to [-125, 127], so it never leaves
 // the normal range, and gives NaN for NaN. The bit work is unsigned, so no argument, finite or not,
 // meets an integer sum or shift that could leave its range, nor a conversion of a float to integer.
-inline float log2Quick(float x)
+
+/** log2 x for positive normal x; any other x gives a finite value that means nothing. */
+inline float log2QuickOfPositive(float x)
 {
     std::uint32_t bits;
     std::memcpy(&bits, &x, sizeof bits);
@@ -47,13 +49,16 @@ inline float log2Quick(float x)
     const float s = (m - 1.0f) / (m + 1.0f);
     const float s2 = s * s;
     const float series = 1.0f + s2 * (0.33333333f + s2 * (0.2f + s2 * (0.14285714f + s2 * 0.11111111f)));
-    const float log2X = (float)e + 2.8853900817779268f * s * series;
+    return (float)e + 2.8853900817779268f * s * series;
+}
 
-    // Zero, infinity, NaN and negatives, for which the bits above mean nothing: chosen by selections,
-    // so the loops still vectorise.
+inline float log2Quick(float x)
+{
+    // Zero, infinity, NaN and negatives, for which log2QuickOfPositive's bits mean nothing: chosen
+    // by selections, so the loops still vectorise.
     constexpr float infinity = std::numeric_limits<float>::infinity();
     const float outside = x == 0.0f ? -infinity : std::numeric_limits<float>::quiet_NaN();
-    return x > 0.0f ? (x < infinity ? log2X : x) : outside;
+    return x > 0.0f ? (x < infinity ? log2QuickOfPositive(x) : x) : outside;
 }
 
 inline float exp2Quick(float y)

@@ -42,7 +42,7 @@ Session::Session(juce::AudioProcessorValueTreeState& tree, SessionConfig configT
     }
 
     baseValues = currentValues();
-    presetName = config.factoryPresets.empty() ? juce::String("Default") : config.factoryPresets.front().name;
+    presetName = config.factoryDefaultName();
     factoryIndex = 0;
     uiState = juce::ValueTree(uiType);
 

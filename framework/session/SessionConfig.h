@@ -30,5 +30,15 @@ struct SessionConfig
     juce::String productName;                  // also names the settings file and the preset folder
     std::vector<FactoryPreset> factoryPresets; // in menu order; the first names a new instance's preset
     juce::StringArray excludedIds;             // parameters presets neither store nor change
+
+    /** The first factory preset's name, which a new instance carries unless the settings name another
+        default preset; "Default" when the product has none. It also names the plug-in's one host
+        program: a host lists that by name, so it is never empty, and it does not follow the loaded
+        preset, so the list a host read once stays true. */
+    juce::String factoryDefaultName() const
+    {
+        const bool named = !factoryPresets.empty() && factoryPresets.front().name.isNotEmpty();
+        return named ? factoryPresets.front().name : juce::String("Default");
+    }
 };
 } // namespace qx

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace korrin
 {
@@ -54,16 +55,20 @@ template <typename R> struct LibraryArith
 using PlainArith = LibraryArith<float>;
 using ExactArith = LibraryArith<double>;
 
-/** Branch-free single-precision functions: no calls, no tables, so a loop of them vectorises. */
+/** Branch-free single-precision functions: no calls, no tables, so a loop of them vectorises.
+    Each is defined for every float: NaN gives NaN, and no argument reaches a float-to-integer
+    conversion, a shift or an integer sum that could leave its range. */
 struct FastMath
 {
-    /** e^x to about one unit in the last place; x is held to the range where e^x is a normal float. */
+    /** e^x to about one unit in the last place; x is held to the range where e^x is a normal float
+        (so -infinity gives e^-87 and infinity e^88). */
     static float exp(float x) noexcept
     {
-        x = x < -87.0f ? -87.0f : (x > 88.0f ? 88.0f : x); // NaN passes on
+        x = x < -87.0f ? -87.0f : (x > 88.0f ? 88.0f : x); // NaN passes on, through r to the result
         // x = n ln 2 + r with |r| <= ln 2 / 2; ln 2 in two parts so n ln 2 is exact.
         const float m = x * 1.44269504f;
-        const float n = (m + 12582912.0f) - 12582912.0f; // round to nearest
+        const float shifted = m + 12582912.0f; // 1.5 * 2^23: n, rounded to nearest, in the low mantissa bits
+        const float n = shifted - 12582912.0f;
         float r = x - n * 0.693359375f;
         r = r - n * -2.12194440e-4f;
         float p = 1.9875691500e-4f;
@@ -73,19 +78,34 @@ struct FastMath
         p = p * r + 1.6666665459e-1f;
         p = p * r + 5.0000001201e-1f;
         p = p * (r * r) + r + 1.0f;
-        const std::int32_t bits = ((std::int32_t)n + 127) << 23;
+        // 2^n from n's bits in `shifted` rather than a conversion of n, which NaN would make undefined:
+        // the low bits of n + 127 move into the exponent field, in unsigned arithmetic, which wraps.
+        std::uint32_t bits;
+        std::memcpy(&bits, &shifted, sizeof bits);
+        bits = (bits + 127u) << 23;
         float scale;
         std::memcpy(&scale, &bits, sizeof scale);
         return p * scale;
     }
 
-    /** log x for positive normal x, to about one unit in the last place. */
+    /** log x for positive normal x, to about one unit in the last place; as the library's for the
+        arguments outside: -infinity for zero, infinity for infinity, NaN for NaN and negatives. */
     static float log(float x) noexcept
     {
-        std::int32_t bits;
+        // Zero, infinity, NaN and negatives, for which logOfPositive's bits mean nothing: chosen by
+        // selections, so loops of log still vectorise.
+        constexpr float infinity = std::numeric_limits<float>::infinity();
+        const float outside = x == 0.0f ? -infinity : std::numeric_limits<float>::quiet_NaN();
+        return x > 0.0f ? (x < infinity ? logOfPositive(x) : x) : outside;
+    }
+
+    /** log x for positive normal x; any other x gives a finite value that means nothing. */
+    static float logOfPositive(float x) noexcept
+    {
+        std::uint32_t bits;
         std::memcpy(&bits, &x, sizeof bits);
-        float e = (float)(((bits >> 23) & 0xff) - 126);
-        bits = (bits & 0x007fffff) | 0x3f000000; // mantissa in [0.5, 1)
+        float e = (float)((std::int32_t)((bits >> 23) & 0xffu) - 126);
+        bits = (bits & 0x007fffffu) | 0x3f000000u; // mantissa in [0.5, 1)
         float m;
         std::memcpy(&m, &bits, sizeof m);
         const bool low = m < 0.707106781f;
@@ -132,12 +152,15 @@ struct FastMath
         return x - x * z * p;
     }
 
-    /** log(1 + x) for x >= 0, with the rounding of 1 + x corrected. */
+    /** log(1 + x) for x >= 0, with the rounding of 1 + x corrected; infinity for infinity and NaN
+        for NaN (whose correction is NaN whatever the logarithm gives). */
     static float log1p(float x) noexcept
     {
         const float u = 1.0f + x;
-        const float corrected = log(u) - ((u - 1.0f) - x) / u;
-        return u == 1.0f ? x : corrected;
+        const float corrected = logOfPositive(u) - ((u - 1.0f) - x) / u;
+        // x itself where 1 + x rounds to 1, and at infinity, where the correction is inf - inf: one
+        // selection for both, as a second one cost the span a fifth of its time.
+        return u == 1.0f || u == std::numeric_limits<float>::infinity() ? x : corrected;
     }
 };
 
@@ -172,11 +195,12 @@ struct ShippedArith
         return std::copysign(r, x);
     }
     static float exp(float x) noexcept { return std::exp(x); }
-    /** log(1 + x) for x >= 0 through the (faster) logarithm, with the rounding of 1 + x corrected. */
+    /** log(1 + x) for x >= 0 through the (faster) logarithm, with the rounding of 1 + x corrected;
+        infinity for infinity. */
     static float log1p(float x) noexcept
     {
         const float u = 1.0f + x;
-        if (u == 1.0f)
+        if (u == 1.0f || u == std::numeric_limits<float>::infinity()) // no inf - inf
             return x;
         return std::log(u) - ((u - 1.0f) - x) / u;
     }

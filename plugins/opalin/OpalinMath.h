@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 /** Small numeric helpers of the leveler, for every number kind it is built in. */
 namespace qx::opalin
@@ -27,15 +28,20 @@ template <typename R> inline R softClip(R x, R p, R invP, R identityBelow)
 
 //==============================================================================
 // Branch-free float log2 and exp2 to about 1e-7, written so that a loop over them runs
-// several samples per vector register. Positive normal arguments only for log2; exp2 holds its
-// argument to [-125, 127], so it never leaves the normal range.
-inline float log2Quick(float x)
+// several samples per vector register. log2 for positive normal arguments, and as the library's
+// for zero, infinity, NaN and negatives; exp2 holds its argument to [-125, 127], so it never leaves
+// the normal range, and gives NaN for NaN. The bit work is unsigned, so no argument, finite or not,
+// meets an integer sum or shift that could leave its range, nor a conversion of a float to integer.
+
+/** log2 x for positive normal x; any other x gives a finite value that means nothing. */
+inline float log2QuickOfPositive(float x)
 {
-    std::int32_t bits;
+    std::uint32_t bits;
     std::memcpy(&bits, &x, sizeof bits);
-    // x = m * 2^e with m in [sqrt(1/2), sqrt(2)), where the series below converges fastest.
-    const std::int32_t e = (bits - 0x3f3504f3) >> 23;
-    const std::int32_t mantissaBits = bits - (e * (1 << 23));
+    // x = m * 2^e with m in [sqrt(1/2), sqrt(2)), where the series below converges fastest; 2^30 is
+    // added before the shift and 128 taken off after, so the difference never goes below zero.
+    const std::int32_t e = (std::int32_t)((bits + (0x40000000u - 0x3f3504f3u)) >> 23) - 128;
+    const std::uint32_t mantissaBits = bits - ((std::uint32_t)e << 23);
     float m;
     std::memcpy(&m, &mantissaBits, sizeof m);
 
@@ -46,11 +52,22 @@ inline float log2Quick(float x)
     return (float)e + 2.8853900817779268f * s * series;
 }
 
+inline float log2Quick(float x)
+{
+    // Zero, infinity, NaN and negatives, for which log2QuickOfPositive's bits mean nothing: chosen
+    // by selections, so the loops still vectorise.
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    const float outside = x == 0.0f ? -infinity : std::numeric_limits<float>::quiet_NaN();
+    return x > 0.0f ? (x < infinity ? log2QuickOfPositive(x) : x) : outside;
+}
+
 inline float exp2Quick(float y)
 {
-    y = y < -125.0f ? -125.0f : (y > 127.0f ? 127.0f : y);
-    // Round to the nearest whole number by the float's own rounding (1.5 * 2^23).
-    const float n = (y + 12582912.0f) - 12582912.0f;
+    y = y < -125.0f ? -125.0f : (y > 127.0f ? 127.0f : y); // NaN passes on, through f to the result
+    // Round to the nearest whole number by the float's own rounding (1.5 * 2^23), which leaves n in
+    // the low mantissa bits of `shifted`.
+    const float shifted = y + 12582912.0f;
+    const float n = shifted - 12582912.0f;
     const float f = y - n; // in [-0.5, 0.5]
 
     // 2^f by its Taylor series to the sixth power: below 1.2e-7 relative on this range.
@@ -58,12 +75,15 @@ inline float exp2Quick(float y)
                     c6 = 0.00015404f;
     const float p = 1.0f + f * (c1 + f * (c2 + f * (c3 + f * (c4 + f * (c5 + f * c6)))));
 
-    std::int32_t bits;
-    std::memcpy(&bits, &p, sizeof bits);
-    bits += (std::int32_t)n * (1 << 23);
-    float r;
-    std::memcpy(&r, &bits, sizeof r);
-    return r;
+    // p * 2^n, exact, as p and the product are normal. 2^n from n's bits in `shifted` rather than a
+    // conversion of n, which NaN would make undefined: the low bits of n + 127 move into the
+    // exponent field, in unsigned arithmetic, which wraps. A NaN p stays NaN in the product.
+    std::uint32_t bits;
+    std::memcpy(&bits, &shifted, sizeof bits);
+    bits = (bits + 127u) << 23;
+    float scale;
+    std::memcpy(&scale, &bits, sizeof scale);
+    return p * scale;
 }
 
 /** softClip() over a span in place, from the quick log2 and exp2 (about 1e-7 from the library's
@@ -97,16 +117,15 @@ struct QuickTables
 inline const QuickTables quickTables;
 } // namespace detail
 
-/** 2^y for y in [-1000, 1000] (held there). */
+/** 2^y for y in [-1000, 1000] (held there); NaN for NaN. */
 inline double exp2Double(double y)
 {
-    y = y < -1000.0 ? -1000.0 : (y > 1000.0 ? 1000.0 : y);
+    y = y < -1000.0 ? -1000.0 : (y > 1000.0 ? 1000.0 : y); // NaN passes on, through f to the result
     // The nearest multiple of 1/64 by the double's own rounding: adding 1.5 * 2^52 leaves
     // y * 64 rounded to a whole number in the low bits.
     const double shifted = y * 64.0 + 6755399441055744.0;
-    std::int64_t shiftedBits;
+    std::uint64_t shiftedBits;
     std::memcpy(&shiftedBits, &shifted, sizeof shiftedBits);
-    const auto whole = (std::int64_t)(std::int32_t)(std::uint32_t)shiftedBits;
     const double f = y - (shifted - 6755399441055744.0) * (1.0 / 64.0); // in [-1/128, 1/128]
 
     // 2^f = 1 + c1 f + c2 f^2 + c3 f^3, below 4e-11 relative on this range.
@@ -114,22 +133,24 @@ inline double exp2Double(double y)
     const double f2 = f * f;
     const double p = (1.0 + c1 * f) + f2 * (c2 + c3 * f);
 
-    double r = detail::quickTables.exp2Steps[whole & 63] * p;
-    std::int64_t bits;
-    std::memcpy(&bits, &r, sizeof bits);
-    bits += (whole >> 6) * ((std::int64_t)1 << 52);
-    std::memcpy(&r, &bits, sizeof r);
-    return r;
+    // 2^(j/64) from the table, j the low six bits of the rounded y * 64, times 2^(the bits above
+    // them), exact, as both factors and the product are normal. That power of two is built from
+    // the bits in unsigned arithmetic, which wraps: defined for NaN too, whose p stays NaN.
+    const double r = detail::quickTables.exp2Steps[shiftedBits & 63] * p;
+    const std::uint64_t scaleBits = ((shiftedBits >> 6) + 1023u) << 52;
+    double scale;
+    std::memcpy(&scale, &scaleBits, sizeof scale);
+    return r * scale;
 }
 
-/** log2 x for positive normal x. */
+/** log2 x for positive normal x; as the library's for zero, infinity, NaN and negatives. */
 inline double log2Double(double x)
 {
-    std::int64_t bits;
+    std::uint64_t bits;
     std::memcpy(&bits, &x, sizeof bits);
-    const std::int64_t exponent = (bits >> 52) - 1023;
+    const std::int64_t exponent = (std::int64_t)((bits >> 52) & 0x7ff) - 1023;
     const int j = (int)((bits >> 46) & 63);
-    const std::int64_t mantissaBits = (bits & (((std::int64_t)1 << 52) - 1)) | ((std::int64_t)1023 << 52);
+    const std::uint64_t mantissaBits = (bits & (((std::uint64_t)1 << 52) - 1)) | ((std::uint64_t)1023 << 52);
     double m;
     std::memcpy(&m, &mantissaBits, sizeof m);
     const double r = m * detail::quickTables.reciprocals[j] - 1.0; // |r| < 1/128
@@ -139,7 +160,12 @@ inline double log2Double(double x)
                      c4 = -0.36067376022224085, c5 = 0.28853900817779268;
     const double r2 = r * r;
     const double series = (c1 * r + r2 * (c2 + c3 * r)) + (r2 * r2) * (c4 + c5 * r);
-    return ((double)exponent - detail::quickTables.log2Reciprocals[j]) + series;
+    const double log2X = ((double)exponent - detail::quickTables.log2Reciprocals[j]) + series;
+
+    // Zero, infinity, NaN and negatives, for which the bits above mean nothing.
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    const double outside = x == 0.0 ? -infinity : std::numeric_limits<double>::quiet_NaN();
+    return x > 0.0 ? (x < infinity ? log2X : x) : outside;
 }
 
 /** (1 - e)^n by the binomial series to e^7, for |e| <= 0.05: within 1e-12 relative there for the

@@ -223,8 +223,9 @@ template <class A> void BasicOpalinModel<A>::updateCoefficients()
 
     // Drive: a curve of levels at Peak Reduction 10, 20, ... 100, falling
     // linearly in amplitude to nothing below the first point.
+    // NaN, which a host may send, counts as nothing, and only x within the curve becomes an index.
     const R x = R(params.peakReduction) / R(10);
-    if (x <= R(0))
+    if (!(x > R(0)))
     {
         driveTarget = 0;
     }
@@ -237,13 +238,14 @@ template <class A> void BasicOpalinModel<A>::updateCoefficients()
             level = t.driveCurveDb[0];
             scale = x;
         }
+        else if (x >= R(9))
+        {
+            level = t.driveCurveDb[9];
+        }
         else
         {
             const int i = (int)x;
-            if (i >= 9)
-                level = t.driveCurveDb[9];
-            else
-                level = R(t.driveCurveDb[i - 1]) + (R(t.driveCurveDb[i]) - R(t.driveCurveDb[i - 1])) * (x - (R)i);
+            level = R(t.driveCurveDb[i - 1]) + (R(t.driveCurveDb[i]) - R(t.driveCurveDb[i - 1])) * (x - (R)i);
         }
         const R offset = limit ? R(t.limitDriveOffsetDb) : R(0);
         driveTarget = scale * dbToGain(level + R(t.driveOffsetDb) + offset);

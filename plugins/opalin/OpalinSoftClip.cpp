@@ -13,9 +13,12 @@ void softClipSpan(float* x, int count, float p, float invP)
     {
         const float v = x[i];
         const float magnitude = std::abs(v);
-        const float l = log2Quick(magnitude > 1.0e-30f ? magnitude : 1.0e-30f);
+        // Both logarithms take positive arguments (a NaN magnitude takes the floor), so they skip
+        // log2Quick's selections; at v = +-infinity the first gives 128, not infinity, which leaves
+        // the root at exactly 1 all the same.
+        const float l = log2QuickOfPositive(magnitude > 1.0e-30f ? magnitude : 1.0e-30f);
         const float below = l > 0.0f ? -l : l; // -|log2|x||
-        const float root = exp2Quick(-invP * log2Quick(1.0f + exp2Quick(p * below)));
+        const float root = exp2Quick(-invP * log2QuickOfPositive(1.0f + exp2Quick(p * below)));
         const float base = l > 0.0f ? (v < 0.0f ? -1.0f : 1.0f) : v;
         x[i] = base * root;
     }

@@ -84,6 +84,108 @@ TEST(KorrinFastMath, SpanTanhAsTheBranchFreeFunction)
         }
 }
 
+// Past the ranges the model normally feeds them (a NaN parameter or sample, an overflowing state)
+// each function gives the library's answer or its documented limit, and NaN for NaN: the
+// processor's check of the output relies on NaN reaching it.
+namespace
+{
+// NaN expected: any NaN; infinities and zero exactly; others to a few units in the last place.
+bool matches(float value, float expected)
+{
+    if (std::isnan(expected))
+        return std::isnan(value);
+    if (std::isinf(expected) || expected == 0.0f)
+        return value == expected;
+    return std::abs(value - expected) <= 1e-6f * std::abs(expected);
+}
+} // namespace
+
+TEST(KorrinFastMath, NonFiniteArgumentsGiveTheDefinedResults)
+{
+    using korrin::FastMath;
+    using korrin::ShippedArith;
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        const char* name;
+        float (*function)(float);
+        float x, expected;
+    } cases[] = {
+        {"exp", FastMath::exp, nan, nan},
+        {"exp", FastMath::exp, inf, std::exp(88.0f)}, // held where e^x is a normal float
+        {"exp", FastMath::exp, -inf, std::exp(-87.0f)},
+        {"log", FastMath::log, nan, nan},
+        {"log", FastMath::log, inf, inf},
+        {"log", FastMath::log, -inf, nan},
+        {"log", FastMath::log, 0.0f, -inf},
+        {"log", FastMath::log, -0.0f, -inf},
+        {"log", FastMath::log, -2.0f, nan},
+        {"tanh", FastMath::tanh, nan, nan},
+        {"tanh", FastMath::tanh, inf, 1.0f},
+        {"tanh", FastMath::tanh, -inf, -1.0f},
+        {"tanh near zero", FastMath::tanhNearZero, nan, nan},
+        {"log1p", FastMath::log1p, nan, nan},
+        {"log1p", FastMath::log1p, inf, inf},
+        {"log1p", FastMath::log1p, -inf, nan},
+        {"shipped tanh", ShippedArith::tanh, nan, nan},
+        {"shipped tanh", ShippedArith::tanh, inf, 1.0f},
+        {"shipped tanh", ShippedArith::tanh, -inf, -1.0f},
+        {"shipped log1p", ShippedArith::log1p, nan, nan},
+        {"shipped log1p", ShippedArith::log1p, inf, inf},
+        {"shipped dB to gain", ShippedArith::decibelsToGain, nan, nan},
+        {"shipped dB to gain", ShippedArith::decibelsToGain, inf, inf},
+        {"shipped dB to gain", ShippedArith::decibelsToGain, -inf, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        const float value = c.function(c.x);
+        EXPECT_TRUE(matches(value, c.expected)) << c.name << "(" << c.x << ") = " << value << ", not " << c.expected;
+    }
+}
+
+// Over a span the NaN or infinity sits among ordinary values, which keep their own results.
+TEST(KorrinFastMath, SpansWithANonFiniteValueInside)
+{
+    using korrin::ShippedArith;
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    using Library = double (*)(double);
+    const Library tanh = [](double v) { return std::tanh(v); }, log1p = [](double v) { return std::log1p(v); },
+                  decibelsToGain = [](double dB) { return std::pow(10.0, dB / 20.0); };
+    const struct
+    {
+        const char* name;
+        void (*span)(float*, int);
+        Library library;
+        float x, expected;
+    } cases[] = {
+        {"tanh", ShippedArith::tanh, tanh, nan, nan},
+        {"tanh", ShippedArith::tanh, tanh, inf, 1.0f},
+        {"tanh", ShippedArith::tanh, tanh, -inf, -1.0f},
+        {"log1p", ShippedArith::log1p, log1p, nan, nan},
+        {"log1p", ShippedArith::log1p, log1p, inf, inf},
+        {"log1p", ShippedArith::log1p, log1p, -inf, nan},
+        {"dB to gain", ShippedArith::decibelsToGain, decibelsToGain, nan, nan},
+        {"dB to gain", ShippedArith::decibelsToGain, decibelsToGain, inf, std::exp(88.0f)}, // held, as exp
+        {"dB to gain", ShippedArith::decibelsToGain, decibelsToGain, -inf, std::exp(-87.0f)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.name << " over a span holding " << c.x);
+        float x[16];
+        for (int i = 0; i < 16; ++i)
+            x[i] = 0.05f + 0.7f * (float)i;
+        x[9] = c.x;
+        float y[16];
+        std::copy(x, x + 16, y);
+        c.span(y, 16);
+        for (int i = 0; i < 16; ++i)
+        {
+            const float expected = i == 9 ? c.expected : (float)c.library((double)x[i]);
+            EXPECT_TRUE(matches(y[i], expected)) << "at " << i << ": " << y[i] << ", not " << expected;
+        }
+    }
+}
+
 namespace
 {
 struct Case

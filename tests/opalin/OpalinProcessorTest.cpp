@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace
 {
 void setParam(OpalinAudioProcessor& p, const char* id, float plainValue)
@@ -180,4 +183,36 @@ TEST(OpalinProcessor, NonFiniteOutputIsSilencedBeforeTheMetersSeeIt)
     EXPECT_TRUE(std::isfinite(p.model.channels[1].outputDcOut));
     EXPECT_GT(next.getMagnitude(0, 512), 0.0f);
     EXPECT_GT(p.outputLevelDb.load(), -100.0f);
+}
+
+// A host may send NaN for a parameter: no block comes out non-finite (a non-finite one is silenced),
+// the meters stay finite, and the leveler works again once the parameter is back.
+TEST(OpalinProcessor, NaNParameterNeverLeavesTheOutputNonFinite)
+{
+    const struct
+    {
+        const char* id;
+        float value; // restored afterwards
+    } cases[] = {{"peakReduction", 60.0f}, {"gain", 30.0f}, {"emphasis", 50.0f}, {"mix", 100.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        OpalinAudioProcessor p;
+        setParam(p, "peakReduction", 60.0f);
+        p.prepareToPlay(48000.0, 512);
+        run(p, 4);
+
+        p.apvts.getParameter(c.id)->setValueNotifyingHost(std::numeric_limits<float>::quiet_NaN());
+        const auto out = run(p, 2, false, 4);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                ASSERT_TRUE(std::isfinite(out.getSample(ch, i))) << ch << ", " << i;
+        EXPECT_TRUE(std::isfinite(p.gainReductionDb.load()));
+        EXPECT_TRUE(std::isfinite(p.outputLevelDb.load()));
+
+        setParam(p, c.id, c.value);
+        run(p, 10, false, 6);
+        EXPECT_GT(p.outputLevelDb.load(), -40.0f);
+        EXPECT_GT(p.gainReductionDb.load(), 0.0f);
+    }
 }

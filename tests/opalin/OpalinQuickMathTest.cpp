@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -78,5 +82,98 @@ TEST(OpalinQuickMath, SoftClipOverASpanMatchesThePowersAndPassesTinyValuesUnchan
         ASSERT_NEAR(clipped[i], reference, 3.0e-7 * std::abs(reference)) << x;
         if (std::abs(x) < 1.0e-5)
             ASSERT_EQ(clipped[i], xs[i]) << "the identity below the clip's reach";
+    }
+}
+
+// Past the ranges the model feeds them (a NaN parameter or sample, an overflowing state) each function
+// gives the library's answer or its documented limit, and NaN for NaN, whatever the NaN's payload: the
+// processor's check of the output relies on NaN reaching it.
+TEST(OpalinQuickMath, NonFiniteArgumentsGiveTheDefinedResults)
+{
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    double payloadNan;
+    const std::uint64_t payloadBits = 0x7ff8000012345678u;
+    std::memcpy(&payloadNan, &payloadBits, sizeof payloadNan);
+
+    using Function = double (*)(double);
+    const Function log2Float = [](double x) { return (double)log2Quick((float)x); },
+                   exp2Float = [](double x) { return (double)exp2Quick((float)x); },
+                   power = [](double x) { return powDouble(x, 2.69517); },
+                   nearPower = [](double x)
+    {
+        NearPower near;
+        return near(x, 2.69517, BinomialPower(2.69517));
+    };
+    const struct
+    {
+        const char* name;
+        Function function;
+        double x, expected; // NaN expected: any NaN
+    } cases[] = {
+        {"log2Quick", log2Float, nan, nan},
+        {"log2Quick", log2Float, inf, inf},
+        {"log2Quick", log2Float, -inf, nan},
+        {"log2Quick", log2Float, 0.0, -inf},
+        {"log2Quick", log2Float, -0.5, nan},
+        {"log2Quick", log2Float, -3.0, nan},
+        {"exp2Quick", exp2Float, nan, nan},
+        {"exp2Quick", exp2Float, inf, std::exp2(127.0)}, // held where 2^y is a normal float
+        {"exp2Quick", exp2Float, -inf, std::exp2(-125.0)},
+        {"exp2Double", exp2Double, nan, nan},
+        {"exp2Double", exp2Double, payloadNan, nan},
+        {"exp2Double", exp2Double, inf, std::exp2(1000.0)},
+        {"exp2Double", exp2Double, -inf, std::exp2(-1000.0)},
+        {"log2Double", log2Double, nan, nan},
+        {"log2Double", log2Double, inf, inf},
+        {"log2Double", log2Double, 0.0, -inf},
+        {"log2Double", log2Double, -1.0, nan},
+        {"powDouble", power, nan, nan},
+        {"powDouble", power, payloadNan, nan},
+        {"NearPower", nearPower, nan, nan},
+        {"tanhDouble", tanhDouble, nan, nan},
+        {"tanhDouble", tanhDouble, payloadNan, nan},
+        {"tanhDouble", tanhDouble, inf, 1.0},
+        {"tanhDouble", tanhDouble, -inf, -1.0},
+    };
+    for (const auto& c : cases)
+    {
+        const double value = c.function(c.x);
+        if (std::isnan(c.expected))
+            EXPECT_TRUE(std::isnan(value)) << c.name << "(" << c.x << ") = " << value;
+        else
+            EXPECT_EQ(value, c.expected) << c.name << "(" << c.x << ")";
+    }
+
+    // The soft clip over a span with a NaN or an infinity among ordinary values: NaN stays NaN, the
+    // infinities clip to +-1, and the values beside them keep their own results.
+    const float p = 5.93f, invP = 1.0f / p;
+    const struct
+    {
+        float x, expected; // NaN expected: any NaN
+    } spanCases[] = {{(float)nan, (float)nan}, {(float)inf, 1.0f}, {(float)-inf, -1.0f}};
+    for (const auto& c : spanCases)
+    {
+        SCOPED_TRACE(testing::Message() << "soft clip over a span holding " << c.x);
+        float x[16];
+        for (int i = 0; i < 16; ++i)
+            x[i] = (i % 2 == 0 ? 1.0f : -1.0f) * 0.37f * (float)i;
+        x[7] = c.x;
+        float y[16];
+        std::copy(x, x + 16, y);
+        softClipSpan(y, 16, p, invP);
+        for (int i = 0; i < 16; ++i)
+        {
+            if (i == 7)
+            {
+                if (std::isnan(c.expected))
+                    EXPECT_TRUE(std::isnan(y[i])) << y[i];
+                else
+                    EXPECT_EQ(y[i], c.expected);
+                continue;
+            }
+            const double v = x[i];
+            const double reference = v / std::pow(1.0 + std::pow(std::abs(v), (double)p), 1.0 / p);
+            EXPECT_NEAR(y[i], reference, 3.0e-7 * std::abs(reference)) << v;
+        }
     }
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 #include <juce_dsp/juce_dsp.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
 
 #include <algorithm>
 #include <cmath>
@@ -97,6 +99,55 @@ Levels runSine(juce::AudioPluginInstance& plugin, double rate, int block, float 
     return levels;
 }
 
+juce::String fromVst3(const Steinberg::Vst::String128 text)
+{
+    return juce::String(juce::CharPointer_UTF16(reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(text)));
+}
+
+/** One program list as a host reads it from the plug-in's unit information. */
+struct ProgramList
+{
+    juce::String name;
+    juce::StringArray programs;
+};
+
+// JUCE's hosting lists no programs of a plug-in with a single one, so they are read here as the SDK's
+// validator and other hosts read them: through IUnitInfo.
+std::vector<ProgramList> programListsOf(juce::AudioPluginInstance& plugin)
+{
+    struct ComponentOf : juce::ExtensionsVisitor
+    {
+        Steinberg::Vst::IComponent* component = nullptr;
+        void visitVST3Client(const VST3Client& client) override
+        {
+            component = static_cast<Steinberg::Vst::IComponent*>(client.getIComponentPtr());
+        }
+    } visitor;
+    plugin.getExtensions(visitor);
+    Steinberg::Vst::IUnitInfo* units = nullptr;
+    if (visitor.component == nullptr ||
+        visitor.component->queryInterface(Steinberg::Vst::IUnitInfo_iid, (void**)&units) != Steinberg::kResultOk ||
+        units == nullptr)
+        return {};
+
+    std::vector<ProgramList> lists;
+    for (Steinberg::int32 i = 0; i < units->getProgramListCount(); ++i)
+    {
+        Steinberg::Vst::ProgramListInfo info{};
+        if (units->getProgramListInfo(i, info) != Steinberg::kResultOk)
+            continue;
+        ProgramList list{fromVst3(info.name), {}};
+        for (Steinberg::int32 k = 0; k < info.programCount; ++k)
+        {
+            Steinberg::Vst::String128 name{};
+            list.programs.add(units->getProgramName(info.id, k, name) == Steinberg::kResultOk ? fromVst3(name) : "?");
+        }
+        lists.push_back(list);
+    }
+    units->release();
+    return lists;
+}
+
 // The product's settings for the sine checks.
 void applySineSettings(juce::AudioProcessor& plugin, const Product& product)
 {
@@ -111,6 +162,16 @@ protected:
 
     // The plug-ins read their settings (the default preset) when they start: never the real ones.
     qx::test::TempHome home;
+
+    /** The settings file as the options menu leaves it, with `preset` ("factory:7") as the default preset. */
+    void storeDefaultPreset(const juce::String& preset)
+    {
+        auto settings = home.config().getChildFile("Orvane").getChildFile(product().name + ".settings");
+        ASSERT_TRUE(settings.getParentDirectory().createDirectory());
+        const auto text = juce::String("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n") +
+                          "  <VALUE name=\"defaultPreset\" val=\"" + preset + "\"/>\n</PROPERTIES>\n";
+        ASSERT_TRUE(settings.replaceWithText(text));
+    }
 };
 
 /** The plug-in's own blob inside a hosted instance's state: the host keeps it base64-encoded in
@@ -424,10 +485,9 @@ TEST_P(HostedPlugin, NewInstanceStartsWithTheDefaultPresetOfTheSettings)
     const bool korrin = product().name == "Korrin";
     const auto preset = korrin ? "factory:7" : "factory:8"; // "Parallel Smash", "Parallel Drums"
     const auto mixText = korrin ? "40 %" : "45 %";
-    auto settings = home.config().getChildFile("Orvane").getChildFile(product().name + ".settings");
-    ASSERT_TRUE(settings.getParentDirectory().createDirectory());
-    ASSERT_TRUE(settings.replaceWithText(juce::String("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n")
-                                         + "  <VALUE name=\"defaultPreset\" val=\"" + preset + "\"/>\n</PROPERTIES>\n"));
+    storeDefaultPreset(preset);
+    if (HasFatalFailure())
+        return;
 
     auto plugin = load(product());
     ASSERT_NE(plugin, nullptr);
@@ -439,6 +499,34 @@ TEST_P(HostedPlugin, NewInstanceStartsWithTheDefaultPresetOfTheSettings)
     auto own = PluginState(saved).xml();
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(own->getChildByName("QX_SESSION")->getStringAttribute("name"), korrin ? "Parallel Smash" : "Parallel Drums");
+}
+
+// A host shows the plug-in's one program by name, so it has one: the factory default preset's, the
+// same whichever preset the instance has loaded (a host reads the list once).
+TEST_P(HostedPlugin, ListsOneProgramNamedAfterTheFactoryDefault)
+{
+    for (const char* storedDefault : {"", "factory:3"})
+    {
+        SCOPED_TRACE(testing::Message() << "default preset in the settings: \"" << storedDefault << "\"");
+        if (*storedDefault != 0)
+            storeDefaultPreset(storedDefault);
+        ASSERT_FALSE(HasFatalFailure());
+        auto plugin = load(product());
+        ASSERT_NE(plugin, nullptr);
+        if (*storedDefault != 0)
+        {
+            juce::MemoryBlock saved;
+            plugin->getStateInformation(saved);
+            const auto own = PluginState(saved).xml();
+            ASSERT_NE(own, nullptr);
+            EXPECT_NE(own->getChildByName("QX_SESSION")->getStringAttribute("name"), "Default") << "not loaded";
+        }
+        const auto lists = programListsOf(*plugin);
+        ASSERT_EQ(lists.size(), 1u);
+        EXPECT_FALSE(lists[0].name.isEmpty());
+        ASSERT_EQ(lists[0].programs.size(), 1);
+        EXPECT_EQ(lists[0].programs[0].toStdString(), "Default");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Products, HostedPlugin, testing::Range<size_t>(0, qx::test::products().size()),

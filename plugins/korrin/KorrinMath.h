@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/PowerOfTwo.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -67,8 +69,8 @@ struct FastMath
         x = x < -87.0f ? -87.0f : (x > 88.0f ? 88.0f : x); // NaN passes on, through r to the result
         // x = n ln 2 + r with |r| <= ln 2 / 2; ln 2 in two parts so n ln 2 is exact.
         const float m = x * 1.44269504f;
-        const float shifted = m + 12582912.0f; // 1.5 * 2^23: n, rounded to nearest, in the low mantissa bits
-        const float n = shifted - 12582912.0f;
+        const float shifted = m + qx::dsp::roundingShift; // n, rounded to nearest, in the low mantissa bits
+        const float n = shifted - qx::dsp::roundingShift;
         float r = x - n * 0.693359375f;
         r = r - n * -2.12194440e-4f;
         float p = 1.9875691500e-4f;
@@ -78,14 +80,7 @@ struct FastMath
         p = p * r + 1.6666665459e-1f;
         p = p * r + 5.0000001201e-1f;
         p = p * (r * r) + r + 1.0f;
-        // 2^n from n's bits in `shifted` rather than a conversion of n, which NaN would make undefined:
-        // the low bits of n + 127 move into the exponent field, in unsigned arithmetic, which wraps.
-        std::uint32_t bits;
-        std::memcpy(&bits, &shifted, sizeof bits);
-        bits = (bits + 127u) << 23;
-        float scale;
-        std::memcpy(&scale, &bits, sizeof scale);
-        return p * scale;
+        return p * qx::dsp::powerOfTwoOfShifted(shifted);
     }
 
     /** log x for positive normal x, to about one unit in the last place; as the library's for the

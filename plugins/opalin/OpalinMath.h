@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/PowerOfTwo.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -64,10 +66,10 @@ inline float log2Quick(float x)
 inline float exp2Quick(float y)
 {
     y = y < -125.0f ? -125.0f : (y > 127.0f ? 127.0f : y); // NaN passes on, through f to the result
-    // Round to the nearest whole number by the float's own rounding (1.5 * 2^23), which leaves n in
-    // the low mantissa bits of `shifted`.
-    const float shifted = y + 12582912.0f;
-    const float n = shifted - 12582912.0f;
+    // Round to the nearest whole number by the float's own rounding, which leaves n in the low
+    // mantissa bits of `shifted`.
+    const float shifted = y + qx::dsp::roundingShift;
+    const float n = shifted - qx::dsp::roundingShift;
     const float f = y - n; // in [-0.5, 0.5]
 
     // 2^f by its Taylor series to the sixth power: below 1.2e-7 relative on this range.
@@ -75,15 +77,8 @@ inline float exp2Quick(float y)
                     c6 = 0.00015404f;
     const float p = 1.0f + f * (c1 + f * (c2 + f * (c3 + f * (c4 + f * (c5 + f * c6)))));
 
-    // p * 2^n, exact, as p and the product are normal. 2^n from n's bits in `shifted` rather than a
-    // conversion of n, which NaN would make undefined: the low bits of n + 127 move into the
-    // exponent field, in unsigned arithmetic, which wraps. A NaN p stays NaN in the product.
-    std::uint32_t bits;
-    std::memcpy(&bits, &shifted, sizeof bits);
-    bits = (bits + 127u) << 23;
-    float scale;
-    std::memcpy(&scale, &bits, sizeof scale);
-    return p * scale;
+    // p * 2^n, exact, as p and the product are normal; a NaN p stays NaN in the product.
+    return p * qx::dsp::powerOfTwoOfShifted(shifted);
 }
 
 /** softClip() over a span in place, from the quick log2 and exp2 (about 1e-7 from the library's
